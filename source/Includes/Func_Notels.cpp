@@ -1,0 +1,175 @@
+#include "Func_Notels.h"
+
+#include "Platform.h"
+
+#include <QPainter>
+
+namespace {
+
+std::vector<Notel>& Notels() { return Project().notels; }
+int& Cursor() { return Project().cursor; }
+
+// Runs `walk` and puts the cursor back to the index it had, unless there was no current notel.
+template <typename Walk> auto KeepingCursor(Walk walk) {
+    const int saved = Cursor();
+    auto result = walk();
+    if (saved >= 0)
+        Cursor() = saved;
+    return result;
+}
+
+} // namespace
+
+Notel* CurrentNotel() {
+    auto& list = Notels();
+    const int c = Cursor();
+    if (c < 0 || c >= static_cast<int>(list.size()))
+        return nullptr;
+    return &list[static_cast<size_t>(c)];
+}
+
+bool NotelExists(int id) {
+    for (const Notel& n : Notels())
+        if (n.id == id)
+            return true;
+    return false;
+}
+
+const NotelType* ThemeTypeSlot(int type) {
+    if (type < 0 || type >= THEME_TYPE_SLOTS)
+        return nullptr;
+    return &Project().theme.types[static_cast<size_t>(type)];
+}
+
+int NotelBoxSize(const Notel& n) {
+    if (n.type == COMPILATION_NOTEL_TYPE)
+        return COMPILATION_NOTEL_BOX;
+    const NotelType* slot = ThemeTypeSlot(n.type);
+    return slot ? slot->size : 0;
+}
+
+int AddNotel(int x, int y, const QString& title, const QString& desc, int type, int state,
+             const QString& content, int id, int connect_id) {
+    auto& list = Notels();
+    ProjectState& project = Project();
+    const size_t at = CurrentNotel() ? static_cast<size_t>(Cursor()) + 1 : 0;
+
+    Notel n;
+    n.type = type;
+    n.title = title;
+    n.desc = desc;
+    n.x = x;
+    n.y = y;
+    n.state = state;
+    n.content = content;
+    n.connect_id = connect_id;
+    if (id == -1) {
+        n.id = project.nextNotelId++;
+    } else {
+        n.id = id;
+        // An id of INT_MAX leaves nothing above it; the counter then stays where it is.
+        if (id >= project.nextNotelId && id < std::numeric_limits<int>::max())
+            project.nextNotelId = id + 1;
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(n));
+    Cursor() = static_cast<int>(at);
+    return list[at].id;
+}
+
+void SelectNotelById(int id) {
+    const auto& list = Notels();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].id == id) {
+            Cursor() = static_cast<int>(i);
+            return;
+        }
+    }
+    ShowMessage(QStringLiteral("Error"),
+                QStringLiteral("Failed: SelectNotelById(id.i = ") + QString::number(id) +
+                    QLatin1Char(')'));
+    Terminate();
+}
+
+void DeleteNotel(int id) {
+    if (id == -1)
+        return;
+    if (id == App().selectedNotelId)
+        App().selectedNotelId = -1;
+    RemoveConnectionsTo(id);
+    SelectNotelById(id);
+    auto& list = Notels();
+    const int at = Cursor();
+    list.erase(list.begin() + at);
+    Cursor() = at - 1;
+}
+
+void SetConnection(int id, int target) {
+    for (Notel& n : Notels()) {
+        if (n.id == id) {
+            n.connect_id = target;
+            return;
+        }
+    }
+}
+
+void Disconnect(int id) { SetConnection(id, -1); }
+
+int FindNotelConnectingTo(int id) {
+    return KeepingCursor([id] {
+        for (const Notel& n : Notels())
+            if (n.connect_id == id)
+                return n.id;
+        return -1;
+    });
+}
+
+void RemoveConnectionsTo(int id) {
+    // Disconnect by position: FindNotelConnectingTo gives an id, and ids may repeat in a file.
+    for (Notel& n : Notels())
+        if (n.connect_id == id)
+            n.connect_id = -1;
+}
+
+void ConnectionChain(int id, QList<int>& out) {
+    if (id == -1)
+        return;
+    SelectNotelById(id);
+    int steps = 0;
+    while (CurrentNotel()->connect_id != -1) {
+        const int next = CurrentNotel()->connect_id;
+        // A connection from a file may name no notel; the chain ends there.
+        if (!NotelExists(next))
+            break;
+        out.append(next);
+        SelectNotelById(next);
+        if (++steps > 100)
+            break;
+    }
+}
+
+int NotelAt(int x, int y) {
+    return KeepingCursor([x, y] {
+        for (const Notel& n : Notels()) {
+            const qint64 size = NotelBoxSize(n);
+            if (x >= n.x && x <= qint64(n.x) + size && y >= n.y && y <= qint64(n.y) + size)
+                return n.id;
+        }
+        return -1;
+    });
+}
+
+void DrawNotel(const Notel&) {
+    // The workspace drawing lands with the workspace view.
+}
+
+const QImage& DrawAllNotels() {
+    ProjectState& project = Project();
+    if (project.workspacePicture.isNull())
+        project.workspacePicture =
+            QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
+    const Colour c = project.theme.backgroundColour;
+    project.workspacePicture.fill(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    for (const Notel& n : project.notels)
+        DrawNotel(n);
+    return project.workspacePicture;
+}

@@ -1,0 +1,36 @@
+// The notel store: every notel of the open project in one ordered list with a cursor (the
+// current notel), the ids, the connections between notels and the hit test. Other units reach
+// a notel by making it current with SelectNotelById and then reading CurrentNotel().
+#pragma once
+
+#include "QuillmarkStructures.h"
+
+#include <QImage>
+#include <QList>
+
+int AddNotel(int x, int y, const QString& title, const QString& desc, int type, int state,
+             const QString& content, int id, int connect_id);
+// Makes the notel with this id current. A missing id shows the error box and ends the program.
+void SelectNotelById(int id);
+void DeleteNotel(int id);
+void SetConnection(int id, int target);
+void Disconnect(int id);
+int FindNotelConnectingTo(int id);
+void RemoveConnectionsTo(int id);
+// Appends the ids reached by following connections from `id`, at most 101 of them.
+void ConnectionChain(int id, QList<int>& out);
+int NotelAt(int x, int y);
+
+// Draws one notel into the workspace picture; DrawAllNotels renders the whole picture.
+void DrawNotel(const Notel& n);
+const QImage& DrawAllNotels();
+
+// The current notel, or null when the list has none.
+Notel* CurrentNotel();
+// Whether a notel with this id exists; never moves the cursor.
+bool NotelExists(int id);
+// The theme slot of a notel type, or null for a type outside the theme's 17 slots.
+const NotelType* ThemeTypeSlot(int type);
+// The icon size used for a notel's box: 32 for the compilation notel, the theme's size of its
+// type otherwise (0 for a type outside the slots).
+int NotelBoxSize(const Notel& n);

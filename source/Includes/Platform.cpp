@@ -1,0 +1,103 @@
+#include "Platform.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class QtPlatform final : public Platform {
+public:
+    void ShowMessageBox(const QString& title, const QString& text, QWidget* owner) override {
+        if (!owner)
+            owner = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+        box.exec();
+    }
+
+    QString OpenFileRequester(const QString& title, const QString& pattern,
+                              const QString& defaultName) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, defaultName,
+                                            RequesterFilter(pattern));
+    }
+
+    QString SaveFileRequester(const QString& title, const QString& pattern,
+                              const QString& defaultName) override {
+        // Overwriting is confirmed by the dialog itself, as users expect.
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, defaultName,
+                                            RequesterFilter(pattern));
+    }
+
+    std::unique_ptr<QPrinter> PrinterSetup(QWidget* owner) override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dialog(printer.get(), owner ? owner : QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return nullptr;
+        return printer;
+    }
+
+    void OpenAddress(const QString& address) override {
+        QDesktopServices::openUrl(QUrl(address));
+    }
+
+    [[noreturn]] void Terminate() override {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+
+    QDateTime LocalDateTime() override { return QDateTime::currentDateTime(); }
+
+    int RandomInt(int low, int high) override {
+        return QRandomGenerator::global()->bounded(low, high + 1);
+    }
+};
+
+std::unique_ptr<Platform>& Slot() {
+    static std::unique_ptr<Platform> platform = std::make_unique<QtPlatform>();
+    return platform;
+}
+
+} // namespace
+
+Platform& CurrentPlatform() { return *Slot(); }
+
+std::unique_ptr<Platform> InstallPlatform(std::unique_ptr<Platform> platform) {
+    if (!platform)
+        platform = std::make_unique<QtPlatform>();
+    std::swap(Slot(), platform);
+    return platform;
+}
+
+QString RequesterFilter(const QString& pattern) {
+    const QStringList parts = pattern.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QString label = parts[i].trimmed();
+        const QString globs = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (label.isEmpty())
+            continue;
+        QString qtGlobs = globs;
+        qtGlobs.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!qtGlobs.isEmpty() && !label.contains(QLatin1Char('(')))
+            label += QStringLiteral(" (") + qtGlobs + QLatin1Char(')');
+        filters << label;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void ShowMessage(const QString& title, const QString& text, QWidget* owner) {
+    CurrentPlatform().ShowMessageBox(title, text, owner);
+}
+
+void Terminate() {
+    CurrentPlatform().Terminate();
+    std::abort(); // a platform's Terminate never comes back
+}

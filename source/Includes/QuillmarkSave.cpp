@@ -1,0 +1,222 @@
+#include "QuillmarkSave.h"
+
+#include "Platform.h"
+#include "QuillmarkStructures.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kLineBreak[] = "\r\n";
+
+// Builds the document text directly; the layout is that of an element tree written with
+// two-space indentation and CR LF line breaks.
+class DocumentWriter {
+public:
+    explicit DocumentWriter(QByteArray& out) : out_(out) {}
+
+    void Line(int depth) {
+        out_.append(kLineBreak);
+        out_.append(QByteArray(depth * 2, ' '));
+    }
+
+    void StartTag(const char* name) {
+        out_.append('<');
+        out_.append(name);
+    }
+    void Attribute(const char* name, const QString& value) {
+        out_.append(' ');
+        out_.append(name);
+        out_.append("=\"");
+        AppendEscaped(value);
+        out_.append('"');
+    }
+    void Attribute(const char* name, int value) {
+        out_.append(' ');
+        out_.append(name);
+        out_.append("=\"");
+        out_.append(QByteArray::number(value));
+        out_.append('"');
+    }
+    void CloseStart() { out_.append('>'); }
+    void CloseEmpty() { out_.append("/>"); }
+    void EndTag(const char* name) {
+        out_.append("</");
+        out_.append(name);
+        out_.append('>');
+    }
+
+    // A text element: the text in CDATA sections on its own line. "]]>" cannot stand inside
+    // one section, so the text is split there and the reader joins the sections again.
+    void TextElement(const char* name, const QString& text, int depth) {
+        Line(depth);
+        StartTag(name);
+        CloseStart();
+        Line(depth + 1);
+        QByteArray utf8 = text.toUtf8();
+        utf8.replace("]]>", "]]]]><![CDATA[>");
+        out_.append("<![CDATA[");
+        out_.append(utf8);
+        out_.append("]]>");
+        Line(depth);
+        EndTag(name);
+    }
+
+    void ValueElement(const char* name, int value, int depth) {
+        Line(depth);
+        StartTag(name);
+        Attribute("value", value);
+        CloseEmpty();
+    }
+
+private:
+    void AppendEscaped(const QString& value) {
+        for (const char c : value.toUtf8()) {
+            switch (c) {
+            case '<': out_.append("&lt;"); break;
+            case '>': out_.append("&gt;"); break;
+            case '&': out_.append("&amp;"); break;
+            case '\'': out_.append("&apos;"); break;
+            case '"': out_.append("&quot;"); break;
+            default: out_.append(c);
+            }
+        }
+    }
+
+    QByteArray& out_;
+};
+
+} // namespace
+
+QString WithProjectExtension(const QString& path, bool ignoreCase) {
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')),
+                                     path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    QString extension = dot > slash ? path.mid(dot + 1) : QString();
+    if (ignoreCase)
+        extension = extension.toLower();
+    if (extension != QLatin1String("nxl"))
+        return path + QStringLiteral(".nxl");
+    return path;
+}
+
+QByteArray ProjectDocumentText() {
+    const ProjectState& project = Project();
+    QByteArray out;
+    qsizetype estimate = 512;
+    for (const Notel& n : project.notels)
+        estimate += 400 + (n.title.size() + n.desc.size() + n.content.size()) * 2;
+    out.reserve(estimate);
+
+    DocumentWriter w(out);
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.append(kLineBreak);
+    out.append(kLineBreak);
+    w.StartTag("quillmark");
+    w.CloseStart();
+    w.Line(1);
+    w.StartTag("project");
+    w.CloseStart();
+
+    w.Line(2);
+    w.StartTag("theme");
+    w.Attribute("value", project.theme.name);
+    w.CloseEmpty();
+
+    w.Line(2);
+    w.StartTag("workspace");
+    w.Attribute("size", project.workspaceSize);
+    w.Attribute("bold", project.boldBaseType);
+    w.Attribute("targetwordcount", project.targetWordCount);
+    w.CloseEmpty();
+
+    w.Line(2);
+    w.StartTag("compilation");
+    w.Attribute("use_description", project.useDescription);
+    w.Attribute("use_content", project.useContent);
+    if (project.compilationEntries.empty()) {
+        w.CloseEmpty();
+    } else {
+        w.CloseStart();
+        for (const CompilationEntry& entry : project.compilationEntries) {
+            w.Line(3);
+            w.StartTag("notel");
+            w.Attribute("id", entry.notelId);
+            w.CloseEmpty();
+        }
+        w.Line(2);
+        w.EndTag("compilation");
+    }
+
+    w.Line(2);
+    w.StartTag("notels");
+    bool anyNotel = false;
+    for (const Notel& n : project.notels) {
+        if (n.type == COMPILATION_NOTEL_TYPE)
+            continue;
+        if (!anyNotel)
+            w.CloseStart();
+        anyNotel = true;
+        w.Line(3);
+        w.StartTag("notel");
+        w.Attribute("id", n.id);
+        w.CloseStart();
+        w.TextElement("title", n.title, 4);
+        w.TextElement("desc", n.desc, 4);
+        w.TextElement("content", n.content, 4);
+        w.ValueElement("state", n.state, 4);
+        w.ValueElement("type", n.type, 4);
+        w.ValueElement("connect_id", n.connect_id, 4);
+        w.Line(4);
+        w.StartTag("pos");
+        w.Attribute("x", n.x);
+        w.Attribute("y", n.y);
+        w.CloseEmpty();
+        w.Line(3);
+        w.EndTag("notel");
+    }
+    if (anyNotel) {
+        w.Line(2);
+        w.EndTag("notels");
+    } else {
+        w.CloseEmpty();
+    }
+
+    w.Line(1);
+    w.EndTag("project");
+    out.append(kLineBreak);
+    w.EndTag("quillmark");
+    out.append(kLineBreak);
+    return out;
+}
+
+bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile file(path);
+    auto fail = [&](const QString& why) {
+        file.cancelWriting();
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(data) != data.size() || !file.flush())
+        return fail(file.errorString());
+    // The data must be on the disk before the new file replaces the old one.
+    if (::fsync(file.handle()) != 0)
+        return fail(QStringLiteral("fsync failed"));
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool SaveProjectFile(const QString& path) {
+    const QString target = WithProjectExtension(path, true);
+    if (!WriteFileSafely(target, ProjectDocumentText())) {
+        ShowMessage(QStringLiteral("Error"), QStringLiteral("Couldn not save as:") + target);
+        return false;
+    }
+    return true;
+}

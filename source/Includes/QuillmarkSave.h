@@ -1,0 +1,20 @@
+// Writing the open project as a project file (.nxl, XML).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The extension rule: unless the path's extension is "nxl" (compared in lower case when
+// `ignoreCase` is set), ".nxl" is appended.
+QString WithProjectExtension(const QString& path, bool ignoreCase);
+
+// The whole project file for the open project, byte for byte.
+QByteArray ProjectDocumentText();
+
+// Writes the open project to `path` (extension rule applied, ignoring case). The file on disk
+// is replaced in one step: it is always either the old or the new version. On failure the
+// box "Couldn not save as:" + path is shown and false is returned; nothing else changes.
+bool SaveProjectFile(const QString& path);
+
+// Writes `data` to `path` the same safe way; on failure returns false and sets `error`.
+bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error = nullptr);

@@ -1,0 +1,4 @@
+#include "QuillmarkShortcuts.h"
+
+// The shortcuts land with the main window's commands.
+void InstallShortcuts() {}

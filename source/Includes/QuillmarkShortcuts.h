@@ -1,0 +1,4 @@
+// The main window's keyboard shortcuts.
+#pragma once
+
+void InstallShortcuts();

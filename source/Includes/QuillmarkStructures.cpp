@@ -1,0 +1,22 @@
+#include "QuillmarkStructures.h"
+
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+AppState gApp;
+ProjectState gProject;
+Preferences gPrefs;
+} // namespace
+
+AppState& App() { return gApp; }
+ProjectState& Project() { return gProject; }
+Preferences& Prefs() { return gPrefs; }
+
+void ResetGlobalState() {
+    gApp = AppState{};
+    gProject = ProjectState{};
+    gPrefs = Preferences{};
+}

@@ -1,0 +1,20 @@
+// Start-up, the main loop and shutdown, and the procedures every project change goes through.
+#pragma once
+
+#include <QString>
+
+// The whole program: start-up, main loop, shutdown. Never returns.
+[[noreturn]] void QuillmarkMain();
+
+// Start-up steps 1 to 26. Returns false when the main window could not be opened.
+bool StartUp();
+// Waits for events until the quit command or a close request of the main window.
+void RunMainLoop();
+// Stops the backup timer, writes the preferences and ends the process.
+[[noreturn]] void ShutDown();
+
+void ResetProject();
+void OpenProjectFile(const QString& path);
+void RebuildWorkspacePicture();
+void StartBackupTimer();
+void StopBackupTimer();

@@ -1,0 +1,34 @@
+// The main window: its frame, menu bar, status bar, title and commands.
+#pragma once
+
+#include <QMainWindow>
+
+class QStatusBar;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // The client area in which the workspace control is placed.
+    QWidget* Client() const { return client_; }
+
+protected:
+    // Closing the main window is a request to the main loop, which ends the program.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* client_;
+};
+
+MainWindow* TheMainWindow();
+
+void CreateStatusBar();
+void SetStatusText(int field, const QString& text);
+void BuildMenuBar();
+// Sets the caption from currentFile.
+void UpdateTitle();
+// Draws all notels into the workspace picture and repaints the workspace.
+void RedrawWorkspace();
+// Lays the workspace control out after the main window's client area changed size.
+void LayoutWorkspace(int clientWidth, int clientHeight);

@@ -1,0 +1,9 @@
+#include "QuillmarkMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QuillmarkMain();
+}

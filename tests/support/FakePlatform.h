@@ -1,0 +1,98 @@
+// A platform that records what the program asked and answers as the test says.
+#pragma once
+
+#include "Platform.h"
+#include "QuillmarkStructures.h"
+
+#include <QDateTime>
+#include <QPrinter>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Thrown by the fake Terminate(), so a test sees that the program would have ended.
+struct TerminateCalled {};
+
+struct MessageRecord {
+    QString title;
+    QString text;
+};
+
+struct RequesterRecord {
+    bool save = false;
+    QString title;
+    QString pattern;
+    QString defaultName;
+};
+
+class FakePlatform final : public Platform {
+public:
+    std::vector<MessageRecord> messages;
+    std::vector<RequesterRecord> requesters;
+    std::deque<QString> requesterAnswers; // an empty answer is a cancel
+    QStringList openedAddresses;
+    int terminateCalls = 0;
+    QDateTime now = QDateTime(QDate(2026, 12, 12), QTime(13, 45, 7));
+    std::deque<int> randomAnswers; // used in order; when empty, `low` is returned
+    std::function<void(const MessageRecord&)> onMessage;
+    std::function<std::unique_ptr<QPrinter>()> printerAnswer;
+
+    void ShowMessageBox(const QString& title, const QString& text, QWidget*) override {
+        messages.push_back({title, text});
+        if (onMessage)
+            onMessage(messages.back());
+    }
+    QString OpenFileRequester(const QString& title, const QString& pattern,
+                              const QString& defaultName) override {
+        return Answer({false, title, pattern, defaultName});
+    }
+    QString SaveFileRequester(const QString& title, const QString& pattern,
+                              const QString& defaultName) override {
+        return Answer({true, title, pattern, defaultName});
+    }
+    std::unique_ptr<QPrinter> PrinterSetup(QWidget*) override {
+        return printerAnswer ? printerAnswer() : nullptr;
+    }
+    void OpenAddress(const QString& address) override { openedAddresses << address; }
+    [[noreturn]] void Terminate() override {
+        ++terminateCalls;
+        throw TerminateCalled{};
+    }
+    QDateTime LocalDateTime() override { return now; }
+    int RandomInt(int low, int high) override {
+        if (randomAnswers.empty())
+            return low;
+        const int value = randomAnswers.front();
+        randomAnswers.pop_front();
+        return std::clamp(value, low, high);
+    }
+
+private:
+    QString Answer(RequesterRecord record) {
+        requesters.push_back(std::move(record));
+        if (requesterAnswers.empty())
+            return QString();
+        QString answer = requesterAnswers.front();
+        requesterAnswers.pop_front();
+        return answer;
+    }
+};
+
+// Installs a fresh FakePlatform and fresh global state for each test, and puts the Qt
+// platform back afterwards.
+class QuillmarkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto fake = std::make_unique<FakePlatform>();
+        platform_ = fake.get();
+        InstallPlatform(std::move(fake));
+        ResetGlobalState();
+    }
+    void TearDown() override { InstallPlatform(nullptr); }
+
+    FakePlatform& platform() { return *platform_; }
+
+private:
+    FakePlatform* platform_ = nullptr;
+};
