@@ -1,0 +1,304 @@
+#include "Func_Notels.h"
+#include "QuillmarkLoad.h"
+#include "QuillmarkMain.h"
+#include "QuillmarkSave.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class ProjectFileTest : public QuillmarkTest {
+protected:
+    void SetUp() override {
+        QuillmarkTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        Project().theme.name = QStringLiteral("Book");
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Saves the open project, empties it and loads the file again.
+    void SaveAndReload(const QString& path) {
+        ASSERT_TRUE(SaveProjectFile(path));
+        ResetProject();
+        ASSERT_TRUE(LoadProjectFile(path));
+    }
+
+    QTemporaryDir dir_;
+};
+
+const QByteArray kExample = CrLfLines({
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+    "",
+    "<quillmark>",
+    "  <project>",
+    "    <theme value=\"Book\"/>",
+    "    <workspace size=\"0\" bold=\"0\" targetwordcount=\"0\"/>",
+    "    <compilation use_description=\"1\" use_content=\"0\">",
+    "      <notel id=\"3\"/>",
+    "    </compilation>",
+    "    <notels>",
+    "      <notel id=\"3\">",
+    "        <title>",
+    "          <![CDATA[Kapitel 1]]>",
+    "        </title>",
+    "        <desc>",
+    "          <![CDATA[]]>",
+    "        </desc>",
+    "        <content>",
+    "          <![CDATA[...]]>",
+    "        </content>",
+    "        <state value=\"0\"/>",
+    "        <type value=\"2\"/>",
+    "        <connect_id value=\"-1\"/>",
+    "        <pos x=\"120\" y=\"48\"/>",
+    "      </notel>",
+    "    </notels>",
+    "  </project>",
+    "</quillmark>",
+});
+
+TEST_F(ProjectFileTest, WritesTheDocumentedExampleByteForByte) {
+    Project().useDescription = 1;
+    Project().compilationEntries.push_back({0, 3});
+    AddNotel(120, 48, QStringLiteral("Kapitel 1"), QString(), 2, 0, QStringLiteral("..."), 3, -1);
+    AddNotel(20, 20, QStringLiteral("Compilation"), QString(), COMPILATION_NOTEL_TYPE, 0,
+             QStringLiteral("compiled"), -1, -1);
+    ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("example.nxl"))));
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("example.nxl"))), kExample);
+}
+
+TEST_F(ProjectFileTest, AnEmptyProjectWritesEmptyElementTags) {
+    ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("empty.nxl"))));
+    const QByteArray text = ReadAll(Path(QStringLiteral("empty.nxl")));
+    EXPECT_TRUE(text.contains("\r\n    <compilation use_description=\"0\" use_content=\"0\"/>\r\n"));
+    EXPECT_TRUE(text.contains("\r\n    <notels/>\r\n  </project>\r\n</quillmark>\r\n"));
+}
+
+TEST_F(ProjectFileTest, TheExtensionRuleIgnoresCaseOnlyWhenAsked) {
+    struct Case {
+        const char* path;
+        bool ignoreCase;
+        const char* expected;
+    } cases[] = {
+        {"/a/Book", true, "/a/Book.nxl"},           {"/a/Book.txt", true, "/a/Book.txt.nxl"},
+        {"/a/Book.NXL", true, "/a/Book.NXL"},       {"/a/Book.NXL", false, "/a/Book.NXL.nxl"},
+        {"/a/Book.nxl", false, "/a/Book.nxl"},      {"/a.b/Book", true, "/a.b/Book.nxl"},
+        {"C:\\a.b\\Book", true, "C:\\a.b\\Book.nxl"}, {"/a/.nxl", true, "/a/.nxl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithProjectExtension(QString::fromUtf8(c.path), c.ignoreCase),
+                  QString::fromUtf8(c.expected))
+            << c.path;
+    ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("Book.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("Book.txt.nxl"))));
+}
+
+TEST_F(ProjectFileTest, SaveLoadSaveIsByteIdentical) {
+    Project().theme.name = QStringLiteral("Mein \"Buch\" <&> 'x'");
+    Project().useContent = 1;
+    Project().compilationEntries.push_back({0, 2});
+    Project().compilationEntries.push_back({1, 77}); // names no notel: kept as it is
+    AddNotel(10, 20, QStringLiteral("Müller & <Söhne> \"AG\""), QStringLiteral("Zeile 1\r\nZeile 2"),
+             1, 2, QStringLiteral("„Anführung“ – 5 € ]]> und ]]]]>"), -1, -1);
+    AddNotel(-40, 2000000000, QStringLiteral("]]>"), QString(), 16, 16,
+             QStringLiteral("\r\n\r\nLeer davor"), -1, 0);
+    const QString first = Path(QStringLiteral("a.nxl"));
+    const QString second = Path(QStringLiteral("b.nxl"));
+    SaveAndReload(first);
+    ASSERT_TRUE(SaveProjectFile(second));
+    EXPECT_EQ(ReadAll(first), ReadAll(second));
+
+    ASSERT_EQ(Project().notels.size(), 2u);
+    const Notel& a = Project().notels[0];
+    EXPECT_EQ(a.title, QStringLiteral("Müller & <Söhne> \"AG\""));
+    EXPECT_EQ(a.desc, QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(a.content, QStringLiteral("„Anführung“ – 5 € ]]> und ]]]]>"));
+    const Notel& b = Project().notels[1];
+    EXPECT_EQ(b.title, QStringLiteral("]]>"));
+    EXPECT_EQ(b.content, QStringLiteral("\r\n\r\nLeer davor"));
+    EXPECT_EQ(b.x, -40);
+    EXPECT_EQ(b.y, 2000000000);
+    EXPECT_EQ(b.connect_id, 0);
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Mein \"Buch\" <&> 'x'"));
+    EXPECT_EQ(Project().useContent, 1);
+    ASSERT_EQ(Project().compilationEntries.size(), 2u);
+    EXPECT_EQ(Project().compilationEntries[1].notelId, 77);
+}
+
+TEST_F(ProjectFileTest, Latin1TextIsWrittenAsTwoByteUtf8AndEscapedInAttributes) {
+    Project().theme.name = QStringLiteral("a\"b");
+    AddNotel(0, 0, QStringLiteral("Müller <&\">"), QString(), 0, 0, QString(), -1, -1);
+    ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("m.nxl"))));
+    const QByteArray text = ReadAll(Path(QStringLiteral("m.nxl")));
+    EXPECT_TRUE(text.contains("<![CDATA[M\xC3\xBCller <&\">]]>"));
+    EXPECT_TRUE(text.contains("<theme value=\"a&quot;b\"/>"));
+}
+
+TEST_F(ProjectFileTest, LoadReadsFieldsWithTheirDefaults) {
+    const QString path = Path(QStringLiteral("d.nxl"));
+    ASSERT_TRUE(WriteAll(path, CrLfLines({
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<quillmark><project>",
+        "<theme value=\"Kino\"/>",
+        "<unknown><notels><notel id=\"50\"/></notels></unknown>",
+        "<notels>",
+        "  <notel><title><![CDATA[ohne id]]></title></notel>",
+        "  <notel id=\" -$1F\"><title>nur Text</title><type value=\"%101\"/>",
+        "    <state value=\"+7abc\"/><pos x=\"  12\" y=\"x\"/><connect_id value=\"4294967297\"/>",
+        "    <title><![CDATA[zweiter Titel]]></title><desc><b/><![CDATA[nach Element]]></desc>",
+        "    <content>vorher<![CDATA[erster]]><![CDATA[ zweiter]]> <![CDATA[getrennt]]></content>",
+        "  </notel>",
+        "</notels>",
+        "<compilation use_description=\"5\"><notel id=\"9\"/><other/><notel id=\"9\"/></compilation>",
+        "</project></quillmark>",
+    })));
+    ASSERT_TRUE(LoadProjectFile(path));
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
+    ASSERT_EQ(Project().notels.size(), 2u);
+    const Notel& first = Project().notels[0];
+    EXPECT_EQ(first.id, 0);
+    EXPECT_EQ(first.title, QStringLiteral("ohne id"));
+    EXPECT_EQ(first.connect_id, -1);
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(first.y, 0);
+    const Notel& second = Project().notels[1];
+    EXPECT_EQ(second.id, -31);
+    EXPECT_EQ(second.title, QStringLiteral("zweiter Titel"));
+    EXPECT_EQ(second.desc, QString()) << "an element as first child gives no text";
+    EXPECT_EQ(second.content, QStringLiteral("erster zweiter"));
+    EXPECT_EQ(second.type, 5);
+    EXPECT_EQ(second.state, 7);
+    EXPECT_EQ(second.x, 12);
+    EXPECT_EQ(second.y, 0);
+    EXPECT_EQ(second.connect_id, 1) << "wraps to 32 bits";
+    EXPECT_EQ(Project().useDescription, 1);
+    EXPECT_EQ(Project().useContent, 0);
+    ASSERT_EQ(Project().compilationEntries.size(), 2u) << "duplicates are kept";
+    EXPECT_EQ(Project().nextNotelId, 1);
+}
+
+TEST_F(ProjectFileTest, IntegerRule) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"", 0},          {"42", 42},       {"-1", -1},       {" \t+17x", 17},  {"$ff", 255},
+        {"-$10", -16},    {"%1011", 11},    {"%102", 2},      {"abc", 0},       {"- 5", 0},
+        {"2147483647", 2147483647},         {"2147483648", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},   {"99999999999", 1215752191},        {"$FFFFFFFF", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseXmlInteger(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST_F(ProjectFileTest, TextKeepsTheLineBreaksOfTheFile) {
+    struct Case {
+        const char* name;
+        const char* breakBytes;
+        const char* expected;
+    } cases[] = {{"crlf", "\r\n", "a\r\nb"}, {"lf", "\n", "a\nb"}, {"cr", "\r", "a\rb"}};
+    for (const Case& c : cases) {
+        ResetProject();
+        const QByteArray br(c.breakBytes);
+        const QString path = Path(QString::fromUtf8(c.name));
+        ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\"?>" + br +
+                                       "<quillmark><project><notels><notel id=\"1\"><desc>"
+                                       "<![CDATA[a" + br + "b]]></desc></notel></notels>"
+                                       "</project></quillmark>"));
+        ASSERT_TRUE(LoadProjectFile(path));
+        ASSERT_EQ(Project().notels.size(), 1u) << c.name;
+        EXPECT_EQ(Project().notels[0].desc, QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+TEST_F(ProjectFileTest, OtherEncodingsAreReadFromTheDeclaration) {
+    const QString path = Path(QStringLiteral("latin1.nxl"));
+    ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quillmark><project>"
+                               "<theme value=\"B\xFC" "cher\"/></project></quillmark>"));
+    ASSERT_TRUE(LoadProjectFile(path));
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Bücher"));
+}
+
+TEST_F(ProjectFileTest, FilesThatHoldNoProjectLoadNothingSilently) {
+    struct Case {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"missing.nxl", QByteArray()},
+        {"empty.nxl", QByteArray("")},
+        {"other-root.nxl", "<project><notels><notel id=\"1\"/></notels></project>"},
+        {"no-project.nxl", "<quillmark><notels><notel id=\"1\"/></notels></quillmark>"},
+    };
+    for (const Case& c : cases) {
+        const QString path = Path(QString::fromUtf8(c.name));
+        if (!c.data.isNull()) {
+            ASSERT_TRUE(WriteAll(path, c.data));
+        }
+        EXPECT_TRUE(LoadProjectFile(path)) << c.name;
+        EXPECT_TRUE(Project().notels.empty()) << c.name;
+    }
+    EXPECT_TRUE(LoadProjectFile(dir_.path())) << "a folder";
+    EXPECT_TRUE(platform().messages.empty());
+}
+
+TEST_F(ProjectFileTest, ATruncatedFileShowsTheParseErrorAndLoadsNothing) {
+    const QString path = Path(QStringLiteral("cut.nxl"));
+    AddNotel(1, 2, QStringLiteral("eins"), QString(), 0, 0, QString(), -1, -1);
+    Project().compilationEntries.push_back({0, 0});
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QByteArray whole = ReadAll(path);
+    ASSERT_TRUE(WriteAll(path, whole.left(whole.indexOf("<state"))));
+    ResetProject();
+    EXPECT_FALSE(LoadProjectFile(path));
+    EXPECT_TRUE(Project().notels.empty());
+    EXPECT_TRUE(Project().compilationEntries.empty());
+    ASSERT_EQ(platform().messages.size(), 1u);
+    EXPECT_EQ(platform().messages[0].title, QStringLiteral("Error in XML-File"));
+    EXPECT_EQ(platform().messages[0].text,
+              QStringLiteral("Error (line 21) =no element found\nFile=") + path);
+}
+
+TEST_F(ProjectFileTest, ABrokenFileIsNotTakenAsTheCurrentFile) {
+    const QString path = Path(QStringLiteral("broken.nxl"));
+    ASSERT_TRUE(WriteAll(path, "<quillmark><project><notels>&bogus;</notels></project></quillmark>"));
+    OpenProjectFile(path);
+    ASSERT_EQ(platform().messages.size(), 1u);
+    EXPECT_EQ(platform().messages[0].text.left(13), QStringLiteral("Error (line 1"));
+    EXPECT_TRUE(App().currentFile.isEmpty());
+    EXPECT_EQ(ReadAll(path), "<quillmark><project><notels>&bogus;</notels></project></quillmark>");
+}
+
+TEST_F(ProjectFileTest, OpenMakesTheFileCurrent) {
+    const QString path = Path(QStringLiteral("ok.nxl"));
+    AddNotel(1, 2, QStringLiteral("eins"), QString(), 0, 0, QString(), 5, -1);
+    ASSERT_TRUE(SaveProjectFile(path));
+    AddNotel(1, 2, QStringLiteral("zwei"), QString(), 0, 0, QString(), -1, -1);
+    OpenProjectFile(path);
+    EXPECT_EQ(App().currentFile, path);
+    ASSERT_EQ(Project().notels.size(), 1u);
+    EXPECT_EQ(Project().notels[0].title, QStringLiteral("eins"));
+    EXPECT_FALSE(Project().workspacePicture.isNull());
+}
+
+TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheProgramRunning) {
+    const QString folder = Path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A folder standing where the file should go cannot be replaced, even by root.
+    const QString blocked = folder + QStringLiteral("/taken.nxl");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    AddNotel(1, 2, QStringLiteral("eins"), QString(), 0, 0, QString(), -1, -1);
+    EXPECT_FALSE(SaveProjectFile(blocked));
+    ASSERT_EQ(platform().messages.size(), 1u);
+    EXPECT_EQ(platform().messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
+    EXPECT_EQ(platform().terminateCalls, 0);
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no temporary file left";
+    EXPECT_EQ(Project().notels.size(), 1u);
+}
+
+} // namespace

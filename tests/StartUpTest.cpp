@@ -1,0 +1,128 @@
+#include "QuillmarkMain.h"
+#include "QuillmarkMainWindow.h"
+#include "support/FakePlatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+class StartUpTest : public QuillmarkTest {
+protected:
+    void SetUp() override {
+        QuillmarkTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+    }
+    void TearDown() override {
+        delete App().mainWindow.data();
+        QDir::setCurrent(previous_);
+        QuillmarkTest::TearDown();
+    }
+
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+TEST_F(StartUpTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
+    ASSERT_TRUE(StartUp());
+    QWidget* window = App().mainWindow;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(600, 600));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 6);
+    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
+    EXPECT_EQ(Project().workspacePicture.size(), QSize(1000, 1000));
+    ASSERT_NE(App().workspace, nullptr);
+    EXPECT_EQ(App().workspace->pos(), QPoint(10, 10));
+    ASSERT_NE(App().hiddenRichEdit, nullptr);
+    EXPECT_FALSE(App().hiddenRichEdit->isVisible());
+    ASSERT_NE(App().backupTimer, nullptr);
+    EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
+}
+
+TEST_F(StartUpTest, AStoredWidthOfZeroStillGivesTheDefaultSize) {
+    Prefs().mainWindowHeight = 300;
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(App().mainWindow->size(), QSize(600, 600));
+}
+
+TEST_F(StartUpTest, TheLoopEndsOnQuitAfterRunningABackupTickOfTheSameWait) {
+    ASSERT_TRUE(StartUp());
+    QTimer::singleShot(0, [] {
+        App().backupTickPending = true;
+        App().quitRequested = 1;
+    });
+    RunMainLoop();
+    EXPECT_FALSE(App().backupTickPending) << "the tick ran before the loop ended";
+}
+
+TEST_F(StartUpTest, ClosingTheMainWindowEndsTheLoopAndShutdownEndsTheProcess) {
+    ASSERT_TRUE(StartUp());
+    QTimer::singleShot(0, [] {
+        auto* other = new QWidget;
+        other->show();
+        other->close(); // another window closing does not end the loop
+        delete other;
+        QTimer::singleShot(0, [] { App().mainWindow->close(); });
+    });
+    RunMainLoop();
+    EXPECT_TRUE(App().mainWindowCloseRequested);
+    EXPECT_THROW(ShutDown(), TerminateCalled);
+    EXPECT_EQ(App().backupTimer, nullptr) << "the timer was stopped";
+    EXPECT_TRUE(platform().messages.empty());
+}
+
+TEST_F(StartUpTest, BackupTimerNeedsTheMainWindow) {
+    EXPECT_THROW(StartBackupTimer(), TerminateCalled);
+    ASSERT_EQ(platform().messages.size(), 1u);
+    EXPECT_EQ(platform().messages[0].text, QStringLiteral("No Main-Window when init Timer!"));
+}
+
+TEST_F(StartUpTest, BackupIntervalsOfZeroRunNoTimerAndHugeOnesAreCapped) {
+    ASSERT_TRUE(StartUp());
+    Prefs().backupMinutes = 0;
+    StartBackupTimer();
+    EXPECT_EQ(App().backupTimer, nullptr);
+    Prefs().backupMinutes = 100000;
+    StartBackupTimer();
+    ASSERT_NE(App().backupTimer, nullptr);
+    EXPECT_EQ(App().backupTimer->interval(), std::numeric_limits<int>::max());
+}
+
+TEST_F(StartUpTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
+    Project().nextNotelId = 12;
+    Project().notels.push_back(Notel{});
+    Project().cursor = 0;
+    Project().theme.states << QStringLiteral("Idee");
+    Project().theme.types[3].name = QStringLiteral("Ort");
+    Project().theme.types[3].size = 32;
+    Project().compilationEntries.push_back({0, 1});
+    Project().useDescription = 1;
+    App().currentFile = QStringLiteral("/x.nxl");
+    App().dragging = 1;
+    App().defaultThemeName = QStringLiteral("Kino");
+    ResetProject();
+    EXPECT_TRUE(Project().notels.empty());
+    EXPECT_EQ(Project().cursor, -1);
+    EXPECT_EQ(Project().nextNotelId, 12);
+    EXPECT_TRUE(Project().theme.states.isEmpty());
+    EXPECT_TRUE(Project().theme.types[3].name.isEmpty());
+    EXPECT_EQ(Project().theme.types[3].size, 0);
+    EXPECT_TRUE(Project().compilationEntries.empty());
+    EXPECT_EQ(Project().useDescription, 1) << "the check boxes are not reset";
+    EXPECT_TRUE(App().currentFile.isEmpty());
+    EXPECT_EQ(App().dragging, 0);
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
+}
+
+} // namespace
