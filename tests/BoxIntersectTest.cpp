@@ -12,6 +12,8 @@ struct BoxCase {
     QPoint expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class BoxIntersectCases : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoxIntersectCases, WritesThePointWhereTheSegmentEntersTheBox) {
