@@ -84,7 +84,8 @@ protected:
     }
 
     WorkspaceView* Create(int width, int height) {
-        auto* view = qobject_cast<WorkspaceView*>(CreateWorkspaceView(&parent_, 0, 0, width, height));
+        auto* view =
+            qobject_cast<WorkspaceView*>(CreateWorkspaceView(&parent_, 0, 0, width, height));
         App().workspace = view;
         return view;
     }

@@ -213,7 +213,10 @@ int NotelDrawSize(const Notel& n) {
     return slot ? std::max(0, slot->size) : 0;
 }
 
-void DrawNotel(QPainter& painter, const Notel& n) {
+namespace {
+
+// Draws one notel with the painter, whose font is already the title font with these metrics.
+void DrawNotelInTitleFont(QPainter& painter, const QFontMetrics& metrics, const Notel& n) {
     if (n.type == COMPILATION_NOTEL_TYPE && n.content.isEmpty())
         return;
     const NotelType* slot = DrawSlot(n);
@@ -225,8 +228,15 @@ void DrawNotel(QPainter& painter, const Notel& n) {
                                                                       : theme.textColour);
     if (slot && size > 0 && !slot->icon.isNull())
         painter.drawImage(QRect(n.x, n.y, size, size), slot->icon);
+    DrawMultilineText(painter, metrics, n.x - 50, n.y + size + 5, 100, 100 - (size + 5), n.title,
+                      colour);
+}
+
+} // namespace
+
+void DrawNotel(QPainter& painter, const Notel& n) {
     painter.setFont(App().titleFont);
-    DrawMultilineText(painter, n.x - 50, n.y + size + 5, 100, 100 - (size + 5), n.title, colour);
+    DrawNotelInTitleFont(painter, painter.fontMetrics(), n);
 }
 
 void DrawNotel(const Notel& n) {
@@ -272,8 +282,10 @@ const QImage& DrawAllNotels() {
         DrawSegment(painter, fromX, fromY, p.x(), p.y());
     }
 
+    painter.setFont(App().titleFont);
+    const QFontMetrics metrics = painter.fontMetrics();
     for (const Notel& n : list)
-        DrawNotel(painter, n);
+        DrawNotelInTitleFont(painter, metrics, n);
     painter.end();
     return project.workspacePicture;
 }

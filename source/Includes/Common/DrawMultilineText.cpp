@@ -60,8 +60,12 @@ int LayoutMultilineText(int x, int y, int width, int height, const QString& text
 
 int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, const QString& text,
                       const QColor& colour) {
+    return DrawMultilineText(painter, painter.fontMetrics(), x, y, width, height, text, colour);
+}
+
+int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int width,
+                      int height, const QString& text, const QColor& colour) {
     QList<TextLine> lines;
-    const QFontMetrics metrics = painter.fontMetrics();
     const int result = LayoutMultilineText(x, y, width, height, text, metrics, &lines);
     if (lines.isEmpty())
         return result;

@@ -29,3 +29,6 @@ int LayoutMultilineText(int x, int y, int width, int height, const QString& text
 // not taller than one line (nothing is drawn then).
 int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, const QString& text,
                       const QColor& colour);
+// The same with the metrics of the painter's font already at hand (many titles in one go).
+int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int width,
+                      int height, const QString& text, const QColor& colour);
