@@ -117,6 +117,7 @@ TEST_F(WorkspaceViewTest, AWindowWiderThanThePictureShowsItsLastColumnThenAWhite
     const QRect client = view->ClientRect();
     ASSERT_EQ(client.size(), QSize(1200, 1060)) << "the picture fits: no bars";
     const QImage shot = view->grab().toImage();
+    SaveShot(shot, QStringLiteral("quillmark-wide-workspace.png"));
     const QColor background(255, 192, 0);
     EXPECT_EQ(shot.pixelColor(0, 0), background);
     EXPECT_EQ(shot.pixelColor(999, 500), background);
