@@ -5,6 +5,7 @@
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkScroller.h"
 #include "support/FakePlatform.h"
+#include "support/WorkingFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -242,17 +243,12 @@ protected:
     void SetUp() override {
         WorkspaceViewTest::SetUp();
         parent_.hide();
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
     }
     void TearDown() override {
         delete App().mainWindow.data();
-        QDir::setCurrent(previous_);
         WorkspaceViewTest::TearDown();
     }
-    QTemporaryDir dir_;
-    QString previous_;
+    WorkingFolder folder_;
 };
 
 TEST_F(MainWindowWorkspaceTest, TheMainWindowHoldsTheWorkspaceAtTenTenFilledByTheResizeLayout) {
