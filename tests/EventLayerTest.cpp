@@ -416,7 +416,7 @@ TEST_F(EventLayerTest, PositionsAboveTypeSixAreThePointersInClientCoordinates) {
     const QPoint inText = text->viewport()->mapFromGlobal(global);
     EXPECT_EQ(OfType(EVENT_KEYDOWN)[0].x, inPlain.x());
     EXPECT_EQ(OfType(EVENT_KEYDOWN)[0].y, inPlain.y());
-    EXPECT_EQ(OfType(EVENT_KEYDOWN)[1].x, inText.x()) << "a text field's client area is its viewport";
+    EXPECT_EQ(OfType(EVENT_KEYDOWN)[1].x, inText.x()) << "a text field's client area: its viewport";
     EXPECT_EQ(OfType(EVENT_KEYDOWN)[1].y, inText.y());
 }
 

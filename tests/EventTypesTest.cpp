@@ -199,7 +199,8 @@ TEST_F(EventTypesTest, ContextMenuRequest) {
     control->setGeometry(10, 10, 100, 100);
     ShowWindow(window);
     SetEventHandler(control, EVENT_CONTEXTMENU, Recorder());
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 6), control->mapToGlobal(QPoint(5, 6)));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 6),
+                              control->mapToGlobal(QPoint(5, 6)));
     QApplication::sendEvent(control, &request);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].type, EVENT_CONTEXTMENU);
@@ -522,7 +523,8 @@ protected:
         QStyleOptionViewItem option;
         option.initFrom(tree);
         option.rect = tree->visualItemRect(item);
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.features =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         option.text = item->text(0);
         option.widget = tree;
         return tree->style()

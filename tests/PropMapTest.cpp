@@ -30,7 +30,7 @@ TEST_F(PropMapTest, MissingNamesAndControlsReadZero) {
     EXPECT_EQ(GetControlProperty(&a, QStringLiteral("never set")), 0);
     EXPECT_EQ(GetControlProperty(nullptr, QStringLiteral("never set")), 0);
     SetControlProperty(nullptr, QStringLiteral("x"), 9);
-    EXPECT_EQ(GetControlProperty(nullptr, QStringLiteral("x")), 0) << "a null control stores nothing";
+    EXPECT_EQ(GetControlProperty(nullptr, QStringLiteral("x")), 0) << "no control, nothing stored";
 }
 
 TEST_F(PropMapTest, RemoveDeletesOnlyThatName) {

@@ -124,7 +124,9 @@ EventHandler RemoveEventHandler(QWidget* control, int type, int item = -1);
 // the widget handled the Qt event, else 0); returns 0 without doing anything for a null record
 // or a record without default window. Each call runs it again.
 intptr_t CallDefaultProcessing(EventRecord* record);
-inline intptr_t CallDefaultProcessing(EventRecord& record) { return CallDefaultProcessing(&record); }
+inline intptr_t CallDefaultProcessing(EventRecord& record) {
+    return CallDefaultProcessing(&record);
+}
 
 // Commands: the number an action, shortcut or button carries (-1 removes it), and the window the
 // commands of a pop-up menu go to.
