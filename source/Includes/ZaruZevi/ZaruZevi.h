@@ -49,7 +49,12 @@
 //   handler of a tree returning 2 suppresses the press (and the check change) entirely. For the
 //   other Qt events the numeric result has no further effect.
 // - Enter and leave reach the widget in any case; a drop of the toolkit's drag and drop is
-//   handled by the widget first, then EVENT_DROP is reported.
+//   handled by the widget first, then EVENT_DROP is reported; dropped files are the layer's
+//   alone (a text field does not insert their names).
+// - Qt handles a key and the character it types in one event. Its own handling runs when the
+//   key-down message lets it (no handler, or default processing); default processing of the
+//   character message runs that same handling, once for both, so a key-down filtered out
+//   types nothing.
 //
 // Record fields (besides `control`, `type`, `message`)
 // - `x`, `y`: for types 0 to 6 the event's position in the client coordinates of `control`
@@ -63,11 +68,12 @@
 // - EVENT_BUTTONCLICK (buttons; a hooked label reports left clicks too): `control` = the button,
 //   `button` 0, `data1` = its command number (SetCommandNumber), 0 without one.
 // - EVENT_COMMAND: `control` = the window, `button` 0, `data1` = the command number.
-// - EVENT_TEXTCHANGE: line edits, text edits. EVENT_SELECTIONCHANGED of a list widget or combo
-//   box (user's choice): `control` = the list. List views are QTableViews: per row `data1` = row,
-//   `data2` 1 selected / 0 deselected, EVENT_SELECTIONCHANGING then EVENT_SELECTIONCHANGED; a
-//   check change of a list or table item is EVENT_CHECKSTATE with `data1` = row and `data2` =
-//   the state image before the change (1 clear, 2 ticked).
+// - EVENT_TEXTCHANGE: line edits, text edits. EVENT_SELECTIONCHANGED of a list (any change of
+//   its selection) or a combo box (the user's choice): `control` = the list or combo box. List
+//   views are QTableViews: per row `data1` = row, `data2` 1 selected / 0 deselected,
+//   EVENT_SELECTIONCHANGING then EVENT_SELECTIONCHANGED; a check change of a list or table
+//   item is EVENT_CHECKSTATE with `data1` = row and `data2` = the state image before the change
+//   (1 clear, 2 ticked).
 // - Trees: an item's application value is its Qt::UserRole data as int (0 without). Pressing an
 //   item's check box (or Space) gives EVENT_CHECKSTATE, `data1` = value, `data2` = 1 clear /
 //   2 ticked, before the change. EVENT_TREEEXPAND: `data2` 2 expand, 1 collapse. Selection:
