@@ -30,5 +30,8 @@ void BuildMenuBar();
 void UpdateTitle();
 // Draws all notels into the workspace picture and repaints the workspace.
 void RedrawWorkspace();
-// Lays the workspace control out after the main window's client area changed size.
+// Lays the workspace control out for a main window of this inner size.
 void LayoutWorkspace(int clientWidth, int clientHeight);
+// The main window's EVENT_SIZE handler.
+struct EventRecord;
+int MainWindowResized(EventRecord& record);

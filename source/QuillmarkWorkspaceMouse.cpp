@@ -1,34 +1,288 @@
 #include "QuillmarkWorkspaceMouse.h"
 
+#include "Func_Compilations.h"
+#include "Func_Notels.h"
+#include "NotelResources.h"
+#include "NotelWindow.h"
+#include "QuillmarkCommands.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkMainWindow.h"
+#include "QuillmarkPrintNotel.h"
+#include "QuillmarkScroller.h"
 #include "QuillmarkStructures.h"
+#include "ZaruZevi/ZaruZevi.h"
 
-#include <QEvent>
-#include <QObject>
-#include <QResizeEvent>
+#include <QApplication>
+#include <QInputEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
 
 namespace {
 
-// Until the control event layer carries the resize event, a plain filter lays the workspace
-// out when the client area changes size.
-class ResizeWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
-            LayoutWorkspace(size.width(), size.height());
-        }
-        return QObject::eventFilter(watched, event);
+// A workspace point from a position in the workspace control.
+QPoint ToWorkspace(const EventRecord& record) {
+    return QPoint(record.x, record.y) + WorkspaceScrollPosition();
+}
+
+bool CtrlDown(const EventRecord& record) {
+    const auto modifiers = record.event && record.event->isInputEvent()
+                               ? static_cast<QInputEvent*>(record.event)->modifiers()
+                               : QApplication::queryKeyboardModifiers();
+    return modifiers.testFlag(Qt::ControlModifier);
+}
+
+QAction* AddItem(QMenu* menu, int number, const QString& text, const char* icon = nullptr) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QStringLiteral("menuItem%1").arg(number));
+    if (icon) {
+        const QImage image = GetImage(QString::fromUtf8(icon));
+        if (!image.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(image)));
     }
-};
+    SetCommandNumber(action, number);
+    return action;
+}
+
+QMenu* NewPopup(const QString& name) {
+    auto* menu = new QMenu(App().mainWindow);
+    menu->setObjectName(name);
+    SetCommandWindow(menu, App().mainWindow);
+    return menu;
+}
+
+int ButtonDown(EventRecord& record) {
+    CallDefaultProcessing(record);
+    AppState& app = App();
+    if (record.data2 != 0)
+        return 1;
+    const QPoint p = ToWorkspace(record);
+    if (record.button == 0) {
+        const int hit = NotelAt(p.x(), p.y());
+        if (hit == -1)
+            return 1; // empty space: the selection stays
+        SelectNotelById(hit);
+        const int selected = app.selectedNotelId;
+        if (CtrlDown(record) && hit != selected && selected != -1) {
+            // Ctrl toggles the selected notel's connection to the one clicked.
+            SelectNotelById(selected);
+            Notel* from = CurrentNotel();
+            from->connect_id = from->connect_id == hit ? -1 : hit;
+            SelectNotelById(hit);
+        }
+        const Notel* n = CurrentNotel();
+        app.dragNotelId = hit;
+        app.dragging = 1;
+        app.dragOffsetX = p.x() - n->x;
+        app.dragOffsetY = p.y() - n->y;
+        app.selectedNotelId = hit;
+        RedrawWorkspace();
+    } else if (record.button == 2) {
+        const int hit = NotelAt(p.x(), p.y());
+        app.dragging = 0;
+        const QPoint frame = app.mainWindow ? app.mainWindow->frameGeometry().topLeft() : QPoint();
+        const int sx = record.x + frame.x() + 20;
+        const int sy = record.y + frame.y() + 40;
+        app.selectedNotelId = hit;
+        // The selection shows before the menu opens.
+        RedrawWorkspace();
+        if (hit != -1)
+            ShowNotelPopup(hit, sx, sy);
+        else if (app.workspacePopup)
+            PopupMenu(app.workspacePopup, app.mainWindow, QPoint(sx, sy));
+    }
+    return 1;
+}
+
+int MouseMove(EventRecord& record) {
+    AppState& app = App();
+    if (app.dragging == 1 && app.dragNotelId != -1) {
+        const QPoint p = ToWorkspace(record);
+        SelectNotelById(app.dragNotelId);
+        Notel* n = CurrentNotel();
+        // No clamping: a notel may be dragged off the picture, also to negative positions.
+        n->x = p.x() - app.dragOffsetX;
+        n->y = p.y() - app.dragOffsetY;
+        RedrawWorkspace();
+    }
+    return 1;
+}
+
+int ButtonUp(EventRecord& record) {
+    if (record.button == 0 && record.data2 == 0) {
+        App().dragging = 0;
+        RedrawWorkspace();
+    }
+    return 1;
+}
+
+int DoubleClick(EventRecord& record) {
+    if (record.button == 0 && record.data2 == 0) {
+        const QPoint p = ToWorkspace(record);
+        const int hit = NotelAt(p.x(), p.y());
+        if (hit != -1)
+            OpenEditor(hit);
+    }
+    return 1;
+}
+
+// The selected notel made current, or false when none is selected.
+bool SelectSelected() {
+    if (App().selectedNotelId == -1)
+        return false;
+    SelectNotelById(App().selectedNotelId);
+    return true;
+}
+
+int PopupDispatcher(EventRecord& record) {
+    const int item = record.data1;
+    AppState& app = App();
+    if (item == CMD_ADD_NOTEL) {
+        OpenNotelDialog(record.x, record.y, -1);
+    } else if (item == CMD_PROPERTIES) {
+        OpenNotelDialog(record.x, record.y, app.selectedNotelId);
+    } else if (item == CMD_EDIT) {
+        if (SelectSelected())
+            OpenEditor(CurrentNotel()->id);
+    } else if (item == CMD_DELETE) {
+        DeleteNotel(app.selectedNotelId);
+        RedrawWorkspace();
+    } else if (item >= CMD_STATE_FIRST && item <= CMD_STATE_LAST) {
+        if (SelectSelected())
+            CurrentNotel()->state = item - CMD_STATE_FIRST;
+    }
+    CallDefaultProcessing(record);
+    return 0;
+}
+
+int AddSelectedToCompilation(EventRecord&) {
+    if (App().selectedNotelId != -1)
+        AddToCompilation(App().selectedNotelId);
+    return 0;
+}
+
+int Merge(EventRecord&) {
+    MergeConnectedNotels();
+    return 0;
+}
+
+int RemoveConnection(EventRecord&) {
+    if (SelectSelected()) {
+        CurrentNotel()->connect_id = -1;
+        RedrawWorkspace();
+    }
+    return 0;
+}
+
+int Print(EventRecord&) {
+    if (App().selectedNotelId != -1)
+        PrintNotel(App().selectedNotelId);
+    return 0;
+}
+
+// "Wörter zählen" counts the notel's words as the main window's word count does.
+int CountNotelWords(EventRecord&) {
+    CommandWordCount();
+    return 0;
+}
 
 } // namespace
 
 void RegisterWorkspaceHandlers() {
-    if (MainWindow* window = TheMainWindow())
-        window->Client()->installEventFilter(new ResizeWatcher(window));
+    QWidget* workspace = App().workspace;
+    QWidget* window = App().mainWindow;
+    if (workspace) {
+        SetEventHandler(workspace, EVENT_MOUSEMOVE, MouseMove);
+        SetEventHandler(workspace, EVENT_BUTTONDOWN, ButtonDown);
+        SetEventHandler(workspace, EVENT_BUTTONUP, ButtonUp);
+        SetEventHandler(workspace, EVENT_DOUBLECLICK, DoubleClick);
+    }
+    if (window)
+        SetEventHandler(window, EVENT_SIZE, MainWindowResized);
 }
 
-// The pop-up menus land with the workspace's mouse handling.
-void BuildPopupMenus() {}
+void BuildPopupMenus() {
+    AppState& app = App();
+    QWidget* window = app.mainWindow;
+    if (!window)
+        return;
+    app.workspacePopup = NewPopup(QStringLiteral("workspacePopup"));
+    AddItem(app.workspacePopup, CMD_ADD_NOTEL, QStringLiteral("Add Notel"), "add");
+
+    app.editorPopup = NewPopup(QStringLiteral("editorPopup"));
+    AddItem(app.editorPopup, CMD_EDITOR_UNDO, QStringLiteral("Undo"));
+    app.editorPopup->addSeparator();
+    AddItem(app.editorPopup, CMD_EDITOR_CUT, QStringLiteral("Cut"));
+    AddItem(app.editorPopup, CMD_EDITOR_COPY, QStringLiteral("Copy"));
+    AddItem(app.editorPopup, CMD_EDITOR_PASTE, QStringLiteral("Paste"));
+    app.editorPopup->addSeparator();
+    AddItem(app.editorPopup, CMD_EDITOR_SELECT_ALL, QStringLiteral("Select all"));
+
+    app.compilationPopup = NewPopup(QStringLiteral("compilationPopup"));
+    AddItem(app.compilationPopup, CMD_COMPILATION_REMOVE, QStringLiteral("Löschen"));
+
+    app.notelPopup = NewPopup(QStringLiteral("notelPopup"));
+    AddItem(app.notelPopup, CMD_EDIT, QStringLiteral("Edit"));
+    AddItem(app.notelPopup, CMD_DELETE, QStringLiteral("Löschen"));
+    AddItem(app.notelPopup, CMD_NOTEL_WORD_COUNT, QStringLiteral("Wörter zählen"));
+    AddItem(app.notelPopup, CMD_PROPERTIES, QStringLiteral("Eigenschaften"));
+
+    for (int item : {CMD_ADD_NOTEL, CMD_EDIT, CMD_DELETE, CMD_PROPERTIES})
+        SetEventHandler(window, EVENT_COMMAND, PopupDispatcher, item);
+    for (int item = CMD_STATE_FIRST; item < CMD_STATE_FIRST + THEME_STATE_SLOTS; ++item)
+        SetEventHandler(window, EVENT_COMMAND, PopupDispatcher, item);
+    SetEventHandler(window, EVENT_COMMAND, AddSelectedToCompilation, CMD_ADD_TO_COMPILATION);
+    SetEventHandler(window, EVENT_COMMAND, Merge, CMD_MERGE);
+    SetEventHandler(window, EVENT_COMMAND, RemoveConnection, CMD_REMOVE_CONNECTION);
+    SetEventHandler(window, EVENT_COMMAND, Print, CMD_PRINT);
+    SetEventHandler(window, EVENT_COMMAND, CountNotelWords, CMD_NOTEL_WORD_COUNT);
+}
+
+void ShowNotelPopup(int id, int sx, int sy) {
+    ProjectState& project = Project();
+    const int savedCursor = project.cursor;
+    if (id == -1)
+        return;
+    AppState& app = App();
+    delete app.notelPopup.data();
+    QMenu* menu = NewPopup(QStringLiteral("notelPopup"));
+    app.notelPopup = menu;
+    SelectNotelById(id);
+    const Notel& n = *CurrentNotel();
+    if (n.type == COMPILATION_NOTEL_TYPE) {
+        AddItem(menu, CMD_EDIT, QStringLiteral("Edit"));
+        menu->addSeparator();
+        AddItem(menu, CMD_NOTEL_WORD_COUNT, QStringLiteral("Wörter zählen"));
+        menu->addSeparator();
+        AddItem(menu, CMD_PRINT, QStringLiteral("Drucken..."));
+        menu->addSeparator();
+        AddItem(menu, CMD_DELETE, QStringLiteral("Löschen"));
+    } else {
+        AddItem(menu, CMD_EDIT, QStringLiteral("Edit"));
+        AddItem(menu, CMD_DELETE, QStringLiteral("Löschen"));
+        menu->addSeparator();
+        QMenu* states = menu->addMenu(project.theme.stateDescription);
+        states->setObjectName(QStringLiteral("stateMenu"));
+        const QStringList& names = project.theme.states;
+        for (int i = 0; i < names.size() && i < THEME_STATE_SLOTS; ++i) {
+            QAction* action = AddItem(states, CMD_STATE_FIRST + i, names[i]);
+            action->setCheckable(true);
+            action->setChecked(i == n.state);
+        }
+        menu->addSeparator();
+        AddItem(menu, CMD_ADD_TO_COMPILATION, QStringLiteral("Zur Compile hinzufügen"));
+        if (n.connect_id != -1) {
+            menu->addSeparator();
+            AddItem(menu, CMD_MERGE, QStringLiteral("Zusammenfügen"));
+            AddItem(menu, CMD_REMOVE_CONNECTION, QStringLiteral("Verbindung löschen"));
+        }
+        menu->addSeparator();
+        AddItem(menu, CMD_PRINT, QStringLiteral("Drucken"));
+        menu->addSeparator();
+        AddItem(menu, CMD_NOTEL_WORD_COUNT, QStringLiteral("Wörter zählen"));
+        AddItem(menu, CMD_PROPERTIES, QStringLiteral("Eigenschaften"));
+    }
+    if (savedCursor >= 0 && savedCursor < static_cast<int>(project.notels.size()))
+        project.cursor = savedCursor;
+    PopupMenu(menu, app.mainWindow, QPoint(sx, sy));
+}

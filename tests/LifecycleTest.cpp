@@ -36,7 +36,10 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
     EXPECT_EQ(Project().workspacePicture.size(), QSize(1000, 1000));
     ASSERT_NE(App().workspace, nullptr);
-    EXPECT_EQ(App().workspace->pos(), QPoint(10, 10));
+    QApplication::processEvents();
+    // The resize at the end of start-up lays the workspace out over the whole client area.
+    EXPECT_EQ(App().workspace->geometry(),
+              QRect(0, 0, window->width() - 2, TheMainWindow()->Client()->height()));
     ASSERT_NE(App().hiddenRichEdit, nullptr);
     EXPECT_FALSE(App().hiddenRichEdit->isVisible());
     ASSERT_NE(App().backupTimer, nullptr);

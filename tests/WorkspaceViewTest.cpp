@@ -251,7 +251,7 @@ protected:
     WorkingFolder folder_;
 };
 
-TEST_F(MainWindowWorkspaceTest, TheMainWindowHoldsTheWorkspaceAtTenTenFilledByTheResizeLayout) {
+TEST_F(MainWindowWorkspaceTest, TheMainWindowIsFilledByTheWorkspaceAfterEveryResize) {
     ASSERT_TRUE(StartUp());
     auto* view = qobject_cast<WorkspaceView*>(App().workspace.data());
     ASSERT_NE(view, nullptr);
@@ -259,7 +259,7 @@ TEST_F(MainWindowWorkspaceTest, TheMainWindowHoldsTheWorkspaceAtTenTenFilledByTh
     QApplication::processEvents();
     const QSize client = window->Client()->size();
     EXPECT_EQ(view->parentWidget(), window->Client());
-    EXPECT_EQ(view->geometry(), QRect(10, 10, client.width() - 20, client.height() - 20));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, window->width() - 2, client.height()));
     EXPECT_EQ(SendScrollerRequest(view, SCROLLER_GET_INNER_WIDTH), 1000);
 
     MakeSampleTheme();
@@ -276,7 +276,7 @@ TEST_F(MainWindowWorkspaceTest, TheMainWindowHoldsTheWorkspaceAtTenTenFilledByTh
     window->resize(900, 800);
     QApplication::processEvents();
     EXPECT_EQ(view->geometry(),
-              QRect(10, 10, window->Client()->width() - 20, window->Client()->height() - 20));
+              QRect(0, 0, window->width() - 2, window->Client()->height()));
 }
 
 } // namespace
