@@ -1,9 +1,14 @@
-// The pictures embedded in the program, by name.
+// The pictures embedded in the program, by name: the menu and toolbar icons and the logo.
 #pragma once
 
 #include <QImage>
 #include <QString>
 
+// Decodes every embedded picture into the table; one that cannot be decoded leaves its entry
+// without a picture.
 void LoadEmbeddedImages();
-// The picture of this name; a null image when there is none.
+// The picture of this name. A name the table does not hold gets an empty entry, and a null
+// image is returned.
 QImage GetImage(const QString& name);
+// Whether the table has an entry of this name (with or without a picture).
+bool HasImageEntry(const QString& name);
