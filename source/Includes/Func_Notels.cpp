@@ -3,6 +3,7 @@
 #include "Common/BoxIntersect.h"
 #include "Common/ColourUtil.h"
 #include "Common/DrawMultilineText.h"
+#include "Func_Compilations.h"
 #include "Platform.h"
 
 #include <QPainter>
@@ -105,6 +106,15 @@ void DeleteNotel(int id) {
     const int at = Cursor();
     list.erase(list.begin() + at);
     Cursor() = at - 1;
+    // The compilation must not keep an entry that names the deleted notel.
+    auto& entries = Project().compilationEntries;
+    const auto before = entries.size();
+    std::erase_if(entries, [id](const CompilationEntry& e) { return e.notelId == id; });
+    if (entries.size() != before) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            entries[i].position = static_cast<int>(i);
+        RefreshCompilationList();
+    }
 }
 
 void SetConnection(int id, int target) {
