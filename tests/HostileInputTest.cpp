@@ -187,8 +187,9 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a tag, comment "
-                                                      "or declaration of more than 32 MB)"),
+             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a single tag, "
+                                                      "comment or declaration needs more than "
+                                                      "32 MB)"),
                                        2, path));
          }},
         {"HundredMegabyteComment",
@@ -198,8 +199,9 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a tag, comment "
-                                                      "or declaration of more than 32 MB)"),
+             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a single tag, "
+                                                      "comment or declaration needs more than "
+                                                      "32 MB)"),
                                        2, path));
          }},
         {"HundredMegabyteNotelText",

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
@@ -386,15 +387,23 @@ bool Parse(QIODevice& device, const QString& path) {
     XML_SetCommentHandler(p, OnComment);
     XML_SetProcessingInstructionHandler(p, OnProcessing);
 
-    constexpr int kChunk = 1 << 16;
+    // expat starts an unfinished tag or comment from its beginning each time more input
+    // arrives, so feeding a long one in small pieces takes time that grows with its square.
+    // The pieces grow with what has been read, so that even the longest piece of markup is
+    // scanned only a few times; their size stays small beside the parser's memory limit.
+    constexpr qint64 kMinChunk = qint64(64) << 10;
+    constexpr qint64 kMaxChunk = qint64(4) << 20;
+    qint64 fed = 0;
     bool ok = true;
     for (;;) {
-        void* buffer = XML_GetBuffer(p, kChunk);
+        const int chunk = static_cast<int>(std::clamp(fed / 4, kMinChunk, kMaxChunk));
+        void* buffer = XML_GetBuffer(p, chunk);
         if (!buffer) {
             ok = false;
             break;
         }
-        const qint64 got = device.read(static_cast<char*>(buffer), kChunk);
+        const qint64 got = device.read(static_cast<char*>(buffer), chunk);
+        fed += std::max<qint64>(got, 0);
         const bool last = got <= 0;
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
@@ -411,8 +420,8 @@ bool Parse(QIODevice& device, const QString& path) {
     if (!ok) {
         QString why = reader.Refusal();
         if (why.isEmpty() && tParserMemory.refused)
-            why = QStringLiteral("markup too large to load (a tag, comment or declaration of "
-                                 "more than ") +
+            why = QStringLiteral("markup too large to load (a single tag, comment or "
+                                 "declaration needs more than ") +
                   QString::number(kMaxParserBytes >> 20) + QStringLiteral(" MB)");
         if (why.isEmpty())
             why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
