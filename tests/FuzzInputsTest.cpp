@@ -3,6 +3,7 @@
 #include "ProjectRoundTrip.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "Func_Notels.h"
 
 #include <QDir>
 
@@ -25,6 +26,21 @@ TEST_F(QuillmarkTest, ProjectFileFuzzInputsSurviveTheRoundTrip) {
             ReadAll(path), [this] { return int(platform().messages.size()); });
         EXPECT_TRUE(failure.isEmpty()) << path.toStdString() << ": " << failure.toStdString();
     }
+}
+
+// Found by the fuzzer: after a file with the id 2147483646, the next new notel took the last
+// id and the counter overflowed. New notels must still get ids that no notel has.
+TEST_F(QuillmarkTest, NewNotelsGetUnusedIdsWhenTheCounterHasReachedTheTop) {
+    ASSERT_TRUE(LoadProjectData("<quillmark><project><notels><notel id=\"1\"/>"
+                                "<notel id=\"2147483646\"/><notel id=\"-1\"/>"
+                                "</notels></project></quillmark>",
+                                QStringLiteral("ids.nxl")));
+    AddNotel(0, 0, QString(), QString(), 0, 0, QString(), -1, -1);
+    AddNotel(0, 0, QString(), QString(), 0, 0, QString(), -1, -1);
+    std::vector<int> ids;
+    for (const Notel& n : Project().notels)
+        ids.push_back(n.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2147483646, 0, 2, 3}));
 }
 
 } // namespace
