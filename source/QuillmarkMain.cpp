@@ -56,6 +56,8 @@ bool StartUp() {
     // Steps 1 and 2: Qt brings the platform services; the picture decoders and the global
     // containers are plain objects of the program.
     ResetGlobalState();
+    LanguageNames().clear();
+    LanguageTexts().clear();
     AppState& app = App();
     app.compilationWindow = nullptr;                                   // 3
     app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
@@ -70,7 +72,7 @@ bool StartUp() {
     app.standardFont = QFont(Prefs().standardFontName);                // 11
     app.standardFont.setPointSize(std::max(1, Prefs().standardFontSize));
     ResetProject();                                                    // 12
-    RebuildWorkspacePicture();
+    RebuildWorkspacePicture(ThemeLoad::StartUp);
     if (!OpenMainWindow())                                             // 13
         return false;
     CreateStatusBar();                                                 // 14
@@ -151,10 +153,10 @@ void OpenProjectFile(const QString& path) {
     UpdateTitle();
 }
 
-void RebuildWorkspacePicture() {
+void RebuildWorkspacePicture(ThemeLoad when) {
     Project().workspacePicture =
         QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
-    LoadTheme();
+    LoadTheme(when);
     UpdateTitle();
 }
 

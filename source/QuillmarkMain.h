@@ -1,6 +1,8 @@
 // Start-up, the main loop and shutdown, and the procedures every project change goes through.
 #pragma once
 
+#include "QuillmarkThemes.h"
+
 #include <QString>
 
 // The whole program: start-up, main loop, shutdown. Never returns.
@@ -15,6 +17,7 @@ void RunMainLoop();
 
 void ResetProject();
 void OpenProjectFile(const QString& path);
-void RebuildWorkspacePicture();
+// A fresh workspace picture, the project's theme (see LoadTheme) and the title.
+void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
 void StartBackupTimer();
 void StopBackupTimer();

@@ -3,6 +3,7 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
 #include "support/FakePlatform.h"
+#include "support/WorkingFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ protected:
         ASSERT_TRUE(LoadProjectFile(path));
     }
 
+    WorkingFolder folder_; // the shipped themes, for opening a project
     QTemporaryDir dir_;
 };
 

@@ -2,5 +2,7 @@
 #pragma once
 
 void ShowCompilationWindow();
+void RefreshCompilationList();
+// Appends notel `id` to the compilation unless it is in it already.
 void AddToCompilation(int id);
 void MergeConnectedNotels();

@@ -1,23 +1,78 @@
 #include "QuillmarkScroller.h"
 
+#include "Func_Notels.h"
 #include "QuillmarkStructures.h"
 
-#include <QWidget>
+#include <QPaintEvent>
+#include <QPainter>
 
-// Until the scrolling workspace view is built, a white placeholder stands in its place.
-QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height) {
-    auto* view = new QWidget(parent);
-    view->setObjectName(QStringLiteral("workspace"));
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    view->setPalette(palette);
+namespace {
+constexpr int WORKSPACE_LINE_STEP = 20;
+}
+
+WorkspaceView::WorkspaceView(QWidget* parent, int innerWidth, int innerHeight,
+                             const QImage* picture)
+    : Scroller(parent, innerWidth, innerHeight, WORKSPACE_LINE_STEP,
+               SCROLLER_TRACK_THUMB | SCROLLER_KEYS) {
+    setObjectName(QStringLiteral("workspace"));
+    view_.picture = picture;
+    // Every pixel is painted: no background erase before the paint, and no flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void WorkspaceView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (!painter.isActive())
+        return;
+    QRect r = event->rect();
+    view_.picture = &DrawAllNotels();
+
+    const int innerWidth = SendScrollerRequest(this, SCROLLER_GET_INNER_WIDTH);
+    const int innerHeight = SendScrollerRequest(this, SCROLLER_GET_INNER_HEIGHT);
+    const int sx = SendScrollerRequest(this, SCROLLER_GET_HPOS);
+    const int sy = SendScrollerRequest(this, SCROLLER_GET_VPOS);
+
+    const QRect client = ClientRect();
+    if (client.width() > innerWidth)
+        painter.fillRect(QRect(innerWidth, 0, client.width() - innerWidth, client.height()),
+                         view_.marginColour);
+    if (client.height() > innerHeight)
+        painter.fillRect(QRect(0, innerHeight, client.width(), client.height() - innerHeight),
+                         view_.marginColour);
+
+    const QImage* picture = view_.picture;
+    if (picture && !picture->isNull() && r.left() < innerWidth && r.top() < innerHeight) {
+        r.setRight(std::min(r.right(), innerWidth - 1));
+        r.setBottom(std::min(r.bottom(), innerHeight - 1));
+        painter.drawImage(r.topLeft(), *picture, r.translated(sx, sy));
+    }
+}
+
+QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height,
+                             const QImage* picture) {
+    if (!parent)
+        return nullptr;
+    int innerWidth = 0;
+    int innerHeight = 0;
+    if (picture && !picture->isNull()) {
+        innerWidth = picture->width();
+        innerHeight = picture->height();
+    }
+    auto* view = new WorkspaceView(parent, innerWidth, innerHeight, picture);
     view->setGeometry(x, y, width, height);
+    view->UpdateScrollbars(false);
     view->show();
     return view;
+}
+
+QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height) {
+    return CreateWorkspaceView(parent, x, y, width, height, &Project().workspacePicture);
 }
 
 void RepaintWorkspace() {
     if (QWidget* view = App().workspace)
         view->repaint();
 }
+
+QPoint WorkspaceScrollPosition() { return GetScrollPosition(App().workspace); }

@@ -1,9 +1,49 @@
-// The workspace view: the scrollable control that shows the workspace picture.
+// The workspace view: the scroller in the main window that shows the workspace picture. Every
+// paint renders the picture anew from the notel store and copies the visible block; the parts of
+// the window beyond the picture are white.
+//
+// A point (cx, cy) of the view (its own widget coordinates) is the picture point
+// (cx, cy) + WorkspaceScrollPosition(), read at the time of the event. Mouse events on the
+// picture arrive at the view widget itself; the scroll bars are children of it.
 #pragma once
 
-class QWidget;
+#include "Scroller/Scroller.h"
 
-// Creates the workspace control as a child of `parent` at the given place and size.
+#include <QImage>
+#include <QPoint>
+
+class WorkspaceView;
+
+// The workspace's record.
+struct WorkspaceViewState {
+    const QImage* picture = nullptr; // refreshed at each paint with what DrawAllNotels returns
+    QColor marginColour = Qt::white; // fills the window beyond the picture
+};
+
+class WorkspaceView : public Scroller {
+    Q_OBJECT
+public:
+    WorkspaceView(QWidget* parent, int innerWidth, int innerHeight, const QImage* picture);
+    const WorkspaceViewState& ViewState() const { return view_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WorkspaceViewState view_;
+};
+
+// Creates the workspace view inside `parent` at the given place and size, scrolling 20 pixels per
+// line, following the thumb and scrolling with the keys. Its inner size is the size of `picture`
+// (0 by 0 without one). Null when `parent` is null.
+QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height,
+                             const QImage* picture);
+// The same with the project's workspace picture.
 QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height);
-// Repaints the workspace control from the project's picture.
+
+// Repaints the workspace at once; call it after changing notels.
 void RepaintWorkspace();
+
+// The workspace's current scroll positions: the picture point at the view's top-left corner.
+// (0, 0) while there is no workspace.
+QPoint WorkspaceScrollPosition();

@@ -1,9 +1,20 @@
-// Themes: the list of installed themes and the loader of the project's theme.
+// Themes: the list of installed themes (Themes/*.ini) and the loader that fills the open
+// project's theme record (colours, notel types with their icons, states) from a theme file.
 #pragma once
 
 #include <QStringList>
 
+// The installed themes, as ListThemes found them.
 QStringList& ThemeNames();
+// Refills ThemeNames() from the folder Themes.
 void ListThemes();
-// Loads the theme named in the project's theme record.
-void LoadTheme();
+
+// Whether a missing theme ends the program: only the standard theme at start-up does.
+enum class ThemeLoad { Project, StartUp };
+
+// Loads the theme named in the project's theme record from Themes/<name>.ini. A file that is
+// missing or empty shows "Theme '<name>' not Found!"; at start-up the program then ends. For a
+// project the standard theme is drawn instead (Book when the standard theme is missing too)
+// while the project keeps its own theme name, so that it is saved unchanged; false is
+// returned then.
+bool LoadTheme(ThemeLoad when = ThemeLoad::Project);

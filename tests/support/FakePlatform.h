@@ -3,6 +3,7 @@
 
 #include "Platform.h"
 #include "QuillmarkStructures.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QPrinter>

@@ -1,6 +1,7 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
 #include "support/FakePlatform.h"
+#include "support/WorkingFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,25 +13,17 @@
 
 namespace {
 
-class StartUpTest : public QuillmarkTest {
+class LifecycleTest : public QuillmarkTest {
 protected:
-    void SetUp() override {
-        QuillmarkTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-    }
     void TearDown() override {
         delete App().mainWindow.data();
-        QDir::setCurrent(previous_);
         QuillmarkTest::TearDown();
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
+    WorkingFolder folder_;
 };
 
-TEST_F(StartUpTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
+TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     ASSERT_TRUE(StartUp());
     QWidget* window = App().mainWindow;
     ASSERT_NE(window, nullptr);
@@ -50,13 +43,13 @@ TEST_F(StartUpTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
 }
 
-TEST_F(StartUpTest, AStoredWidthOfZeroStillGivesTheDefaultSize) {
+TEST_F(LifecycleTest, AStoredWidthOfZeroStillGivesTheDefaultSize) {
     Prefs().mainWindowHeight = 300;
     ASSERT_TRUE(StartUp());
     EXPECT_EQ(App().mainWindow->size(), QSize(600, 600));
 }
 
-TEST_F(StartUpTest, TheLoopEndsOnQuitAfterRunningABackupTickOfTheSameWait) {
+TEST_F(LifecycleTest, TheLoopEndsOnQuitAfterRunningABackupTickOfTheSameWait) {
     ASSERT_TRUE(StartUp());
     QTimer::singleShot(0, [] {
         App().backupTickPending = true;
@@ -66,7 +59,7 @@ TEST_F(StartUpTest, TheLoopEndsOnQuitAfterRunningABackupTickOfTheSameWait) {
     EXPECT_FALSE(App().backupTickPending) << "the tick ran before the loop ended";
 }
 
-TEST_F(StartUpTest, ClosingTheMainWindowEndsTheLoopAndShutdownEndsTheProcess) {
+TEST_F(LifecycleTest, ClosingTheMainWindowEndsTheLoopAndShutdownEndsTheProcess) {
     ASSERT_TRUE(StartUp());
     QTimer::singleShot(0, [] {
         auto* other = new QWidget;
@@ -82,13 +75,13 @@ TEST_F(StartUpTest, ClosingTheMainWindowEndsTheLoopAndShutdownEndsTheProcess) {
     EXPECT_TRUE(platform().messages.empty());
 }
 
-TEST_F(StartUpTest, BackupTimerNeedsTheMainWindow) {
+TEST_F(LifecycleTest, BackupTimerNeedsTheMainWindow) {
     EXPECT_THROW(StartBackupTimer(), TerminateCalled);
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].text, QStringLiteral("No Main-Window when init Timer!"));
 }
 
-TEST_F(StartUpTest, BackupIntervalsOfZeroRunNoTimerAndHugeOnesAreCapped) {
+TEST_F(LifecycleTest, BackupIntervalsOfZeroRunNoTimerAndHugeOnesAreCapped) {
     ASSERT_TRUE(StartUp());
     Prefs().backupMinutes = 0;
     StartBackupTimer();
@@ -99,7 +92,7 @@ TEST_F(StartUpTest, BackupIntervalsOfZeroRunNoTimerAndHugeOnesAreCapped) {
     EXPECT_EQ(App().backupTimer->interval(), std::numeric_limits<int>::max());
 }
 
-TEST_F(StartUpTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
+TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     Project().nextNotelId = 12;
     Project().notels.push_back(Notel{});
     Project().cursor = 0;

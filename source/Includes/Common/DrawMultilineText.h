@@ -1,0 +1,34 @@
+// Centred, word-wrapped text in a box: the notel titles on the workspace.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QColor;
+class QFontMetrics;
+class QPainter;
+
+struct TextLine {
+    int left = 0; // left edge of the line's text
+    int top = 0;  // top of the line
+    QString text; // with the space that follows each word, the last one included
+};
+
+// Works out the lines DrawMultilineText draws and returns what it returns. Words are split at
+// single spaces and each line is centred in the box on its own; a word wider than the box is
+// not broken but overflows sideways on a line of its own (an empty line comes first when it is
+// the first word). A line feed (LF, CR LF or CR) ends the line where it stands. A line whose top
+// lies within the box is drawn whole, even where it reaches below the box; the first line whose
+// top lies below ends the text. `lines` may be null.
+int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
+                        const QFontMetrics& metrics, QList<TextLine>* lines);
+
+// Draws `text` into the box at (x, y) of the given size with the painter's font, in `colour`,
+// leaving the painter's background mode as it is. Returns the top of the last line drawn, the
+// top at which the text stopped when it ran out of the box, or 0 when the box has no area or is
+// not taller than one line (nothing is drawn then).
+int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, const QString& text,
+                      const QColor& colour);
+// The same with the metrics of the painter's font already at hand (many titles in one go).
+int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int width,
+                      int height, const QString& text, const QColor& colour);

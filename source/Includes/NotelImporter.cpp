@@ -1,0 +1,5 @@
+#include "NotelImporter.h"
+
+#include "NotYet.h"
+
+void ImportLegacyProject() { ShowNotYet(QStringLiteral("Der Import")); }

@@ -1,0 +1,4 @@
+// Import of projects of the older card-file format.
+#pragma once
+
+void ImportLegacyProject();

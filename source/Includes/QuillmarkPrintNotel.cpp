@@ -1,0 +1,5 @@
+#include "QuillmarkPrintNotel.h"
+
+#include "NotYet.h"
+
+void PrintNotel(int) { ShowNotYet(QStringLiteral("Das Drucken")); }

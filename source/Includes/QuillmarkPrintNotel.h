@@ -1,0 +1,4 @@
+// Printing a notel's content.
+#pragma once
+
+void PrintNotel(int id);

@@ -1,0 +1,5 @@
+#include "SearchAndCompileWindow.h"
+
+#include "NotYet.h"
+
+void ShowSearchWindow() { ShowNotYet(QStringLiteral("Suchen und kompilieren")); }
