@@ -10,11 +10,15 @@
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 
+#include "Common/PictureDecoder.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <climits>
 #include <expat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -387,6 +391,164 @@ INSTANTIATE_TEST_SUITE_P(ProjectFiles, HostileInputTest, ::testing::ValuesIn(Cas
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Pictures: theme icons come from folders that users fill themselves.
+
+QByteArray PictureFixture(const char* name) {
+    return ReadAll(QStringLiteral(TEST_DATA_DIR "/pictures/") + QLatin1String(name));
+}
+
+QByteArray BigEndian32(quint32 v) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(v, bytes.data());
+    return bytes;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+    const QByteArray typed = QByteArray(type) + data;
+    const auto crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                     uInt(typed.size())));
+    return BigEndian32(quint32(data.size())) + typed + BigEndian32(crc);
+}
+
+// An 8-bit RGBA PNG of the given size whose rows are all zero, compressed: a few kilobytes
+// for what becomes width * height * 4 bytes.
+QByteArray PngOfZeros(quint32 width, quint32 height) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    const QByteArray row(qsizetype(1 + width * 4), '\0');
+    QByteArray out;
+    char buffer[65536];
+    for (quint32 y = 0; y < height; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        z.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    }
+    deflateEnd(&z);
+    const QByteArray ihdr = BigEndian32(width) + BigEndian32(height) + QByteArray("\x08\x06\0\0\0", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", out) +
+           PngChunk("IEND", {});
+}
+
+// The progressive fixture, declared 4096 by 4096 (as large as allowed), with its last scan repeated thousands of
+// times: without a limit, each scan makes the decoder go over the whole picture again.
+QByteArray JpegWithThousandsOfScans() {
+    QByteArray jpeg = PictureFixture("quad-progressive.jpg");
+    const qsizetype sof = jpeg.indexOf("\xFF\xC2");
+    const qsizetype lastScan = jpeg.lastIndexOf("\xFF\xDA");
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    EXPECT_GT(sof, 0);
+    EXPECT_GT(lastScan, sof);
+    EXPECT_GT(end, lastScan);
+    for (const qsizetype at : {sof + 5, sof + 7})
+        jpeg.replace(at, 2, QByteArray("\x10\x00", 2));
+    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
+    return jpeg.left(end) + scan.repeated(5000) + jpeg.mid(end);
+}
+
+struct PictureCase {
+    const char* name;
+    std::function<QByteArray()> make;
+    // Size of the picture expected; an empty size for no picture.
+    QSize expected;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PictureCase> PictureCases() {
+    return {
+        {"PngDeclaring100000By100000",
+         []() -> QByteArray {
+             return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                    PngChunk("IHDR", BigEndian32(100000) + BigEndian32(100000) +
+                                         QByteArray("\x08\x06\0\0\0", 5)) +
+                    PngChunk("IDAT", QByteArray::fromHex("789c030000000001")) +
+                    PngChunk("IEND", {});
+         },
+         QSize()},
+        {"PngOfTheLargestSizeFromAFewKilobytes", []() -> QByteArray { return PngOfZeros(4096, 4096); },
+         QSize(4096, 4096)},
+        {"JpegWithThousandsOfScans", JpegWithThousandsOfScans, QSize()},
+        {"BmpDeclaring100000By100000",
+         []() -> QByteArray {
+             QByteArray bmp = PictureFixture("quad24.bmp");
+             qToLittleEndian(qint32(100000), bmp.data() + 18);
+             qToLittleEndian(qint32(100000), bmp.data() + 22);
+             return bmp;
+         },
+         QSize()},
+        {"IcoDeclaring65535Pictures",
+         []() -> QByteArray {
+             QByteArray ico = PictureFixture("quad.ico");
+             qToLittleEndian(quint16(65535), ico.data() + 4);
+             return ico;
+         },
+         QSize()},
+    };
+}
+
+class HostileInputPictureTest : public QuillmarkTest,
+                                public ::testing::WithParamInterface<PictureCase> {};
+
+ChildLimits PictureLimits() {
+    ChildLimits limits;
+    limits.extraAddressSpace = 256 * kMB;
+    limits.cpuSeconds = QM_UNDER_SANITIZER ? 20 : 2;
+    return limits;
+}
+
+TEST_P(HostileInputPictureTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
+    const PictureCase& c = GetParam();
+    const QByteArray bytes = c.make();
+    ASSERT_FALSE(HasFailure());
+    const ChildResult child = RunInChild(PictureLimits(), [&](QByteArray& out) {
+        const QImage image = DecodePicture(bytes);
+        out = QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height());
+        return 0;
+    });
+    ASSERT_TRUE(child.Ok()) << c.name << ": " << child.Describe();
+    const QByteArray expected = c.expected.isEmpty()
+                                    ? QByteArray("0 0")
+                                    : QByteArray::number(c.expected.width()) + ' ' +
+                                          QByteArray::number(c.expected.height());
+    EXPECT_EQ(child.output, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, HostileInputPictureTest, ::testing::ValuesIn(PictureCases()),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every picture format cut short at many places: each gives no picture, all of them together
+// within the same limits.
+TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
+    const char* fixtures[] = {"quad.png",   "quad-interlaced.png", "quad-palette.png",
+                              "quad.jpg",   "quad-progressive.jpg", "quad-cmyk.jpg",
+                              "quad.ico",   "quad24.bmp",          "grad8-rle.bmp",
+                              "quad1.bmp",  "quad32.bmp"};
+    std::vector<QByteArray> cuts;
+    for (const char* name : fixtures) {
+        const QByteArray whole = PictureFixture(name);
+        ASSERT_FALSE(whole.isEmpty()) << name;
+        for (qsizetype length = 1; length < whole.size(); length += std::max<qsizetype>(1, whole.size() / 40))
+            cuts.push_back(whole.left(length));
+        cuts.push_back(whole.left(whole.size() - 1));
+    }
+    const ChildResult child = RunInChild(PictureLimits(), [&](QByteArray& out) {
+        for (size_t i = 0; i < cuts.size(); ++i)
+            if (!DecodePicture(cuts[i]).isNull())
+                out += QByteArray::number(qulonglong(i)) + ' ';
+        return 0;
+    });
+    ASSERT_TRUE(child.Ok()) << child.Describe();
+    EXPECT_EQ(child.output, QByteArray()) << "cut pictures that still gave a picture";
+}
 
 TEST_F(QuillmarkTest, ExpatGuardsAgainstEntityAmplification) {
     bool found = false;
