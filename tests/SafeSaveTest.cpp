@@ -3,6 +3,7 @@
 // temporary file behind, and the program goes on with the project as it was.
 #include "Func_Notels.h"
 #include "QuillmarkLoad.h"
+#include "QuillmarkPreferences.h"
 #include "QuillmarkSave.h"
 #include "support/ChildProcess.h"
 #include "support/FakePlatform.h"
@@ -257,6 +258,39 @@ INSTANTIATE_TEST_SUITE_P(Saves, FailedSaveTest, ::testing::ValuesIn(FailedSaveCa
                          [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// quillmark.ini goes through the same safe write: when it cannot be written at quit, the old
+// file stays as it was, whole, and nothing is reported.
+TEST_F(SafeSaveTest, PreferencesThatCannotBeWrittenKeepTheOldFile) {
+    const QByteArray old = "[Global]\r\nLanguage = English\r\n[Backup]\r\nenabled = 1\r\n";
+    ChildLimits unprivileged;
+    unprivileged.dropPrivileges = true;
+    ChildLimits diskFull;
+    diskFull.fileSize = 64;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        ChildLimits limits;
+    } cases[] = {{"read-only folder", 0555, unprivileged}, {"disk full", 0755, diskFull}};
+    for (const auto& c : cases) {
+        const QString folder = Path(QString::fromUtf8(c.name));
+        MakeFolder(folder, 0755);
+        ASSERT_TRUE(WriteAll(folder + QStringLiteral("/quillmark.ini"), old));
+        MakeFolder(folder, c.folderMode);
+        const ChildResult child = RunInChild(c.limits, [&](QByteArray& out) {
+            if (!QDir::setCurrent(folder))
+                return 1;
+            Prefs().languageName = QStringLiteral("Deutsch");
+            SavePreferences();
+            out = QByteArray::number(qulonglong(platform().messages.size()));
+            return 0;
+        });
+        ASSERT_TRUE(child.Ok()) << c.name << ": " << child.Describe();
+        EXPECT_EQ(child.output, "0") << c.name << ": nothing is reported";
+        EXPECT_EQ(ReadAll(folder + QStringLiteral("/quillmark.ini")), old) << c.name;
+        EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("quillmark.ini")}) << c.name;
+    }
+}
 
 TEST_F(SafeSaveTest, WriteFileSafelyReportsWhyItFailed) {
     const QString target = Path(QStringLiteral("folder.ini"));
