@@ -140,6 +140,34 @@ TEST_F(ProjectFileTest, Latin1TextIsWrittenAsTwoByteUtf8AndEscapedInAttributes) 
     EXPECT_TRUE(text.contains("<theme value=\"a&quot;b\"/>"));
 }
 
+TEST_F(ProjectFileTest, CharactersXmlCannotHoldAreReplacedSoTheFileStillLoads) {
+    // A pasted form feed or a stray control character must not make the whole project
+    // unreadable: it becomes U+FFFD, and everything else is kept.
+    const QString bad = QStringLiteral("a") + QChar(0x01) + QChar(0x0C) + QChar(0xFFFE) +
+                        QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) +
+                        QStringLiteral("\t\r\n ok 😀");
+    const QString replaced = QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFDb\uFFFD\t\r\n ok 😀");
+    Project().theme.name = bad;
+    AddNotel(0, 0, bad, bad, 0, 0, bad + QChar(0x00), -1, -1);
+    const QString path = Path(QStringLiteral("control.nxl"));
+    SaveAndReload(path);
+    EXPECT_TRUE(platform().messages.empty());
+    ASSERT_EQ(Project().notels.size(), 1u);
+    EXPECT_EQ(Project().notels[0].title, replaced);
+    EXPECT_EQ(Project().notels[0].desc, replaced);
+    EXPECT_EQ(Project().notels[0].content, replaced + QStringLiteral("\uFFFD"));
+    EXPECT_EQ(Project().theme.name, replaced);
+}
+
+TEST_F(ProjectFileTest, LineBreaksAndTabsInAttributesSurviveTheRoundTrip) {
+    Project().theme.name = QStringLiteral("Zeile 1\r\nZeile 2\tTab\rCR");
+    const QString path = Path(QStringLiteral("attr.nxl"));
+    SaveAndReload(path);
+    EXPECT_TRUE(ReadAll(path).contains(
+        "<theme value=\"Zeile 1&#10;Zeile 2&#9;Tab&#13;CR\"/>"));
+    EXPECT_EQ(Project().theme.name, QStringLiteral("Zeile 1\r\nZeile 2\tTab\rCR"));
+}
+
 TEST_F(ProjectFileTest, LoadReadsFieldsWithTheirDefaults) {
     const QString path = Path(QStringLiteral("d.nxl"));
     ASSERT_TRUE(WriteAll(path, CrLfLines({

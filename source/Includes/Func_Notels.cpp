@@ -7,6 +7,8 @@
 #include "Platform.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -21,6 +23,27 @@ template <typename Walk> auto KeepingCursor(Walk walk) {
     if (saved >= 0)
         Cursor() = saved;
     return result;
+}
+
+// A fresh id from the counter. A file may hold ids up to the top of the int range, and the
+// counter does not go past it: from there on, the lowest id that no notel has is taken.
+int NewNotelId() {
+    ProjectState& project = Project();
+    if (project.nextNotelId < std::numeric_limits<int>::max())
+        return project.nextNotelId++;
+    std::vector<int> used;
+    for (const Notel& n : Notels())
+        if (n.id >= 0)
+            used.push_back(n.id);
+    std::sort(used.begin(), used.end());
+    int candidate = 0;
+    for (int id : used) {
+        if (id > candidate)
+            break;
+        if (id == candidate)
+            ++candidate;
+    }
+    return candidate;
 }
 
 } // namespace
@@ -69,7 +92,7 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     n.content = content;
     n.connect_id = connect_id;
     if (id == -1) {
-        n.id = project.nextNotelId++;
+        n.id = NewNotelId();
     } else {
         n.id = id;
         // An id of INT_MAX leaves nothing above it; the counter then stays where it is.

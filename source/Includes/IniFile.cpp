@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <limits>
 
@@ -50,7 +51,10 @@ bool IniFile::OpenForReading(const QString& path) {
     QByteArray bytes = file.readAll();
     if (bytes.size() > 2 && bytes.startsWith(kByteOrderMark)) {
         utf8_ = true;
-        Parse(QString::fromUtf8(QByteArrayView(bytes).sliced(3)));
+        // Only the one mark is dropped: a second one is a character of the first line, and
+        // QString::fromUtf8 would drop it too.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        Parse(decoder(QByteArrayView(bytes).sliced(3)));
     } else {
         Parse(QString::fromLatin1(bytes));
     }
@@ -251,8 +255,12 @@ QByteArray IniFile::DocumentBytes() const {
     // whole file UTF-8, marked so that the next read knows.
     const bool fitsLatin1 =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+    // A Latin-1 text that begins with the characters of the mark (a first key named so) would
+    // read back as UTF-8 without them; as UTF-8 it reads back as it is.
+    const bool beginsLikeTheMark = text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF"));
     if (text.isEmpty()) return QByteArray();
-    if (utf8_ || !fitsLatin1) return QByteArray(kByteOrderMark) + text.toUtf8();
+    if (utf8_ || !fitsLatin1 || beginsLikeTheMark)
+        return QByteArray(kByteOrderMark) + text.toUtf8();
     return text.toLatin1();
 }
 

@@ -7,10 +7,81 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <expat.h>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// Limits that keep a hostile or broken file from exhausting the program. A project needs five
+// levels of elements; nothing a person writes by hand comes near 1024.
+constexpr int kMaxDepth = 1024;
+// Memory expat may hold at once: its input buffer must hold a whole tag, comment or
+// declaration, so this bounds the size of one piece of markup. Texts in CDATA sections are
+// passed on in pieces and do not count here.
+constexpr size_t kMaxParserBytes = size_t(32) << 20;
+// Memory the gathered project may take (texts as the program holds them, notels, compilation
+// entries): far beyond any real project, small enough that loading stays well inside memory.
+constexpr qint64 kMaxProjectBytes = qint64(128) << 20;
+
+// expat's memory, counted. Its allocation functions take no user data, and a parse runs on
+// one thread from start to end, so the count is per thread.
+struct ParserMemory {
+    size_t used = 0;
+    bool refused = false;
+};
+thread_local ParserMemory tParserMemory;
+
+// Each block carries its size in front of it, aligned for any type.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* CountedMalloc(size_t size) {
+    ParserMemory& m = tParserMemory;
+    if (size > kMaxParserBytes - m.used) {
+        m.refused = true;
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    m.used += size;
+    return block + kHeader;
+}
+
+void CountedFree(void* ptr) {
+    if (!ptr)
+        return;
+    auto* block = static_cast<unsigned char*>(ptr) - kHeader;
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    tParserMemory.used -= size;
+    std::free(block);
+}
+
+void* CountedRealloc(void* ptr, size_t size) {
+    if (!ptr)
+        return CountedMalloc(size);
+    ParserMemory& m = tParserMemory;
+    auto* block = static_cast<unsigned char*>(ptr) - kHeader;
+    size_t old = 0;
+    std::memcpy(&old, block, sizeof old);
+    if (size > old && size - old > kMaxParserBytes - m.used) {
+        m.refused = true;
+        return nullptr;
+    }
+    auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
+    if (!grown)
+        return nullptr;
+    std::memcpy(grown, &size, sizeof size);
+    m.used = m.used - old + size;
+    return grown + kHeader;
+}
+
+const XML_Memory_Handling_Suite kCountedMemory = {CountedMalloc, CountedRealloc, CountedFree};
 
 // What a parse gathers. It reaches the project only when the whole file parsed, so a broken
 // file loads nothing.
@@ -35,10 +106,20 @@ enum class TextField { Title, Desc, Content };
 
 class ProjectReader {
 public:
-    explicit ProjectReader(PendingProject& out) : out_(out) {}
+    ProjectReader(PendingProject& out, XML_Parser parser) : out_(out), parser_(parser) {}
+
+    // Why the reader stopped the parser, empty while it did not.
+    const QString& Refusal() const { return refusal_; }
 
     void Start(const char* name, const char** attrs) {
+        if (!refusal_.isEmpty())
+            return;
         const int depth = static_cast<int>(stack_.size());
+        if (depth >= kMaxDepth) {
+            Refuse(QStringLiteral("elements nested too deeply (more than ") +
+                   QString::number(kMaxDepth) + QStringLiteral(" levels)"));
+            return;
+        }
         const Role parent = depth ? stack_.back() : Role::Skipped;
         Role role = Role::Skipped;
         lastWasCdata_ = false;
@@ -57,6 +138,7 @@ public:
             } else if (Is(name, "theme")) {
                 out_.hasTheme = true;
                 out_.themeName = Text(AttrText(attrs, "value"));
+                Charge(2 * out_.themeName.size());
             } else if (Is(name, "workspace")) {
                 out_.hasWorkspace = true;
                 out_.workspaceSize = Attr(attrs, "size");
@@ -64,13 +146,18 @@ public:
                 out_.targetWordCount = Attr(attrs, "targetwordcount");
             }
         } else if (parent == Role::Compilation) {
-            if (Is(name, "notel"))
+            if (Is(name, "notel")) {
                 out_.compilationIds.push_back(Attr(attrs, "id"));
+                Charge(3 * qint64(sizeof(CompilationEntry)));
+            }
         } else if (parent == Role::Notels) {
             if (Is(name, "notel")) {
                 role = Role::Notel;
                 notel_ = Notel{};
                 notel_.id = Attr(attrs, "id");
+                // The notel is held up to three times: while gathered, while the gathered list
+                // grows, and in the store.
+                Charge(3 * qint64(sizeof(Notel)));
             }
         } else if (parent == Role::Notel) {
             if (Is(name, "title") || Is(name, "desc") || Is(name, "content")) {
@@ -100,14 +187,17 @@ public:
 
     void End() {
         lastWasCdata_ = false;
-        if (stack_.empty())
+        if (stack_.empty() || !refusal_.isEmpty())
             return;
         const Role role = stack_.back();
         stack_.pop_back();
         if (role == Role::Notel)
             out_.notels.push_back(std::move(notel_));
-        else if (role == Role::TextField)
+        else if (role == Role::TextField) {
             FieldText() = Text(fieldBytes_);
+            fieldBytes_.clear();
+            Charge(2 * FieldText().size());
+        }
     }
 
     void StartCdata() {
@@ -132,7 +222,13 @@ public:
     }
 
     void Characters(const char* s, int len) {
-        if (inFieldCdata_) {
+        if (inFieldCdata_ && refusal_.isEmpty()) {
+            // The bytes are held once as read and twice as long as text: count that before
+            // taking them.
+            if (used_ + 3 * (fieldBytes_.size() + qint64(len)) > kMaxProjectBytes) {
+                Charge(3 * (fieldBytes_.size() + qint64(len)));
+                return;
+            }
             fieldBytes_.append(s, len);
             return;
         }
@@ -144,6 +240,21 @@ public:
     void SetLineBreak(QString lineBreak) { lineBreak_ = std::move(lineBreak); }
 
 private:
+    void Refuse(const QString& why) {
+        if (refusal_.isEmpty()) {
+            refusal_ = why;
+            XML_StopParser(parser_, XML_FALSE);
+        }
+    }
+
+    void Charge(qint64 bytes) {
+        used_ += bytes;
+        if (used_ > kMaxProjectBytes)
+            Refuse(QStringLiteral("project too large to load (more than ") +
+                   QString::number(kMaxProjectBytes >> 20) +
+                   QStringLiteral(" MB of text and notels)"));
+    }
+
     static bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
     static const char* AttrText(const char** attrs, const char* name) {
@@ -175,6 +286,9 @@ private:
     }
 
     PendingProject& out_;
+    XML_Parser parser_;
+    QString refusal_;
+    qint64 used_ = 0;
     std::vector<Role> stack_;
     Notel notel_;
     TextField field_ = TextField::Title;
@@ -258,12 +372,14 @@ void Apply(PendingProject& pending) {
 
 bool Parse(QIODevice& device, const QString& path) {
     PendingProject pending;
-    ProjectReader reader(pending);
     LineBreakSniffer sniffer;
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+    tParserMemory = ParserMemory{};
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
+        XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
     if (!parser)
         return false;
     XML_Parser p = parser.get();
+    ProjectReader reader(pending, p);
     XML_SetUserData(p, &reader);
     XML_SetElementHandler(p, OnStart, OnEnd);
     XML_SetCharacterDataHandler(p, OnCharacters);
@@ -271,15 +387,23 @@ bool Parse(QIODevice& device, const QString& path) {
     XML_SetCommentHandler(p, OnComment);
     XML_SetProcessingInstructionHandler(p, OnProcessing);
 
-    constexpr int kChunk = 1 << 16;
+    // expat starts an unfinished tag or comment from its beginning each time more input
+    // arrives, so feeding a long one in small pieces takes time that grows with its square.
+    // The pieces grow with what has been read, so that even the longest piece of markup is
+    // scanned only a few times; their size stays small beside the parser's memory limit.
+    constexpr qint64 kMinChunk = qint64(64) << 10;
+    constexpr qint64 kMaxChunk = qint64(4) << 20;
+    qint64 fed = 0;
     bool ok = true;
     for (;;) {
-        void* buffer = XML_GetBuffer(p, kChunk);
+        const int chunk = static_cast<int>(std::clamp(fed / 4, kMinChunk, kMaxChunk));
+        void* buffer = XML_GetBuffer(p, chunk);
         if (!buffer) {
             ok = false;
             break;
         }
-        const qint64 got = device.read(static_cast<char*>(buffer), kChunk);
+        const qint64 got = device.read(static_cast<char*>(buffer), chunk);
+        fed += std::max<qint64>(got, 0);
         const bool last = got <= 0;
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
@@ -294,11 +418,17 @@ bool Parse(QIODevice& device, const QString& path) {
             break;
     }
     if (!ok) {
+        QString why = reader.Refusal();
+        if (why.isEmpty() && tParserMemory.refused)
+            why = QStringLiteral("markup too large to load (a single tag, comment or "
+                                 "declaration needs more than ") +
+                  QString::number(kMaxParserBytes >> 20) + QStringLiteral(" MB)");
+        if (why.isEmpty())
+            why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
         ShowMessage(QStringLiteral("Error in XML-File"),
                     QStringLiteral("Error (line ") +
                         QString::number(XML_GetCurrentLineNumber(p)) + QStringLiteral(") =") +
-                        QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p))) +
-                        QStringLiteral("\nFile=") + path);
+                        why + QStringLiteral("\nFile=") + path);
         return false;
     }
     // A file whose only line break came after all its texts were read gets the same rule.

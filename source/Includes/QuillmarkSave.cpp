@@ -3,13 +3,55 @@
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kLineBreak[] = "\r\n";
+
+// Characters that no XML document can hold, not even as a reference: control characters other
+// than tab, line feed and carriage return, the non-characters FFFE and FFFF, and halves of
+// surrogate pairs that stand alone. Written as they are, they would make the file unreadable.
+bool IsXmlChar(char32_t c) {
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
+    return c < 0xD800 || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF);
+}
+
+// The text as UTF-8, every character that XML cannot hold replaced by U+FFFD, so that a
+// pasted control character costs that character and not the whole project.
+QByteArray XmlUtf8(const QString& text) {
+    bool clean = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u >= 0xD800) {
+            clean = false;
+            break;
+        }
+    }
+    if (clean)
+        return text.toUtf8();
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            safe.append(c);
+            safe.append(text[++i]);
+        } else if (IsXmlChar(c.unicode())) {
+            safe.append(c);
+        } else {
+            safe.append(QChar(QChar::ReplacementCharacter));
+        }
+    }
+    return safe.toUtf8();
+}
 
 // Builds the document text directly; the layout is that of an element tree written with
 // two-space indentation and CR LF line breaks.
@@ -55,7 +97,7 @@ public:
         StartTag(name);
         CloseStart();
         Line(depth + 1);
-        QByteArray utf8 = text.toUtf8();
+        QByteArray utf8 = XmlUtf8(text);
         utf8.replace("]]>", "]]]]><![CDATA[>");
         out_.append("<![CDATA[");
         out_.append(utf8);
@@ -72,9 +114,24 @@ public:
     }
 
 private:
+    // Line breaks and tabs in a value are written as references: written as they are, the
+    // reader would get spaces back. A CR LF pair becomes one line feed, which the reader turns
+    // into the line break of the file, CR LF again.
     void AppendEscaped(const QString& value) {
-        for (const char c : value.toUtf8()) {
+        const QByteArray utf8 = XmlUtf8(value);
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
             switch (c) {
+            case '\t': out_.append("&#9;"); break;
+            case '\n': out_.append("&#10;"); break;
+            case '\r':
+                if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+                    out_.append("&#10;");
+                    ++i;
+                } else {
+                    out_.append("&#13;");
+                }
+                break;
             case '<': out_.append("&lt;"); break;
             case '>': out_.append("&gt;"); break;
             case '&': out_.append("&amp;"); break;
@@ -206,9 +263,16 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
         return fail(file.errorString());
     // The data must be on the disk before the new file replaces the old one.
     if (::fsync(file.handle()) != 0)
-        return fail(QStringLiteral("fsync failed"));
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.commit())
         return fail(file.errorString());
+    // And the replacement itself, so that after a power loss the folder names the new file.
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

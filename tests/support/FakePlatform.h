@@ -97,3 +97,4 @@ protected:
 private:
     FakePlatform* platform_ = nullptr;
 };
+
