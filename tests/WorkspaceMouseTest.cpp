@@ -298,3 +298,26 @@ TEST_F(WorkspaceMouseTest, TheTestProjectWithASelectedNotelAndItsPopup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPopup) {
+    // Such values only come from files: a box of size 0 at (x, y), and no state checked.
+    const int odd = AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1,
+                             -1);
+    const int negative = AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1,
+                                  QString(), -1, -1);
+    RedrawWorkspace();
+    for (const auto& [id, x] : {std::pair(odd, 150), std::pair(negative, 250)}) {
+        QMenu* menu = OpenPopupOn(At(x, 150));
+        ASSERT_NE(menu, nullptr) << id;
+        EXPECT_EQ(App().selectedNotelId, id);
+        QMenu* states = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
+        ASSERT_NE(states, nullptr);
+        for (QAction* action : states->actions())
+            EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
+        menu->close();
+    }
+}
+
+} // namespace
