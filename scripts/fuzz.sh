@@ -35,6 +35,13 @@ for name in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 -print_final_stats=1
            -artifact_prefix="$build/artifacts/$name-")
   [ -f "$root/fuzz/$name.dict" ] && options+=(-dict="$root/fuzz/$name.dict")
-  echo "== fuzz_$name for ${seconds}s"
-  "$build/fuzz/fuzz_$name" "${options[@]}" "$found" "$seeds"
+  log="$build/fuzz_$name.log"
+  echo "== fuzz_$name for ${seconds}s (log: $log)"
+  # The fuzzer's progress lines go to the log; a finding shows its end here.
+  if ! "$build/fuzz/fuzz_$name" "${options[@]}" "$found" "$seeds" > "$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz_$name failed: the input is in $build/artifacts/" >&2
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units)' "$log" || true
 done
