@@ -48,9 +48,11 @@ QByteArray DefaultFile(int mainX, int mainY, int mainWidth, int mainHeight,
     return text;
 }
 
-QRect CompilationWindowGeometry() {
+// The compilation window's geometry as quit writes it: without the window, what was stored
+// (the defaults on a first start).
+QRect CompilationWindowGeometry(const QRect& stored = QRect(-1, -1, 0, 0)) {
     const QWidget* window = App().compilationWindow;
-    return window ? QRect(window->pos(), window->size()) : QRect(0, 0, 0, 0);
+    return window ? QRect(window->pos(), window->size()) : stored;
 }
 
 class PreferencesTest : public QuillmarkTest {
@@ -114,7 +116,7 @@ TEST_F(PreferencesTest, SavedSettingsComeBackAfterARestart) {
     p.standardFontName = QStringLiteral("DejaVu Serif");
     p.standardFontSize = 13;
     p.languageName = QStringLiteral("Deutsch");
-    p.compilationWindowX = 5; // replaced by the window's geometry, which does not exist here
+    p.compilationWindowX = 5; // kept: the window does not exist here
     p.notelWindowX = 31;
     p.notelWindowY = -4;
     p.notelWindowWidth = 367;
@@ -131,7 +133,7 @@ TEST_F(PreferencesTest, SavedSettingsComeBackAfterARestart) {
     EXPECT_EQ(Prefs().standardFontSize, 13);
     EXPECT_EQ(Prefs().languageName, saved.languageName);
     EXPECT_EQ(Prefs().mainWindowWidth, 0);
-    EXPECT_EQ(Prefs().compilationWindowX, 0) << "a window that does not exist gives 0";
+    EXPECT_EQ(Prefs().compilationWindowX, 5) << "a window that does not exist keeps its place";
     EXPECT_EQ(Prefs().notelWindowX, 31);
     EXPECT_EQ(Prefs().notelWindowY, -4);
     EXPECT_EQ(Prefs().notelWindowWidth, 367);
@@ -152,7 +154,7 @@ TEST_F(PreferencesTest, WindowGeometryIsTheFramePositionAndTheInnerSize) {
     EXPECT_EQ(Prefs().mainWindowY, main.y());
     EXPECT_EQ(Prefs().mainWindowWidth, 640);
     EXPECT_EQ(Prefs().mainWindowHeight, 480);
-    EXPECT_EQ(Prefs().compilationWindowWidth, 0);
+    EXPECT_EQ(Prefs().compilationWindowWidth, 99) << "no compilation window: kept";
     App().mainWindow = nullptr;
 }
 
@@ -202,7 +204,8 @@ TEST_F(StartUpTest, StoredSettingsAreUsedAndWrittenBack) {
         text.replace("RecentFile2 = ", "RecentFile2 = /home/anna/Roman.nxl");
         return text;
     };
-    folder.Write(QStringLiteral("quillmark.ini"), customised(QRect(0, 0, 0, 0)));
+    const QRect storedCompilation(30, 40, 285, 364);
+    folder.Write(QStringLiteral("quillmark.ini"), customised(storedCompilation));
     ASSERT_TRUE(StartUp());
     QWidget* main = App().mainWindow;
     ASSERT_NE(main, nullptr);
@@ -212,7 +215,7 @@ TEST_F(StartUpTest, StoredSettingsAreUsedAndWrittenBack) {
     EXPECT_EQ(LanguageTexts().value(QStringLiteral("menu_title_file")), QStringLiteral("Datei"));
     Quit();
     EXPECT_EQ(folder.Read(QStringLiteral("quillmark.ini")),
-              customised(CompilationWindowGeometry()));
+              customised(CompilationWindowGeometry(storedCompilation)));
 }
 
 TEST_F(StartUpTest, ASavedWidthOfZeroGivesTheDefaultSize) {

@@ -43,11 +43,10 @@ void WriteGeometry(IniFile& ini, Geometry g) {
     ini.WriteInteger(QStringLiteral("height"), g.height);
 }
 
+// A window that does not exist keeps the geometry stored for it, so it opens where it was.
 void Capture(const QWidget* window, Geometry g) {
-    if (!window) {
-        g.x = g.y = g.width = g.height = 0;
+    if (!window)
         return;
-    }
     g.x = window->x();
     g.y = window->y();
     g.width = window->width();
