@@ -181,8 +181,13 @@ void UpdateTitle() {
 }
 
 void RedrawWorkspace() {
-    DrawAllNotels();
-    RepaintWorkspace();
+    // The workspace's paint renders the picture itself; only without a shown workspace is it
+    // rendered here, so a redraw renders once.
+    QWidget* view = App().workspace;
+    if (view && view->isVisible())
+        RepaintWorkspace();
+    else
+        DrawAllNotels();
 }
 
 void LayoutWorkspace(int clientWidth, int clientHeight) {

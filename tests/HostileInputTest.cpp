@@ -78,6 +78,8 @@ QByteArray EntityLevels() {
 
 const QByteArray kOpen = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quillmark><project>";
 const QByteArray kClose = "</project></quillmark>\n";
+const QString kMarkupTooLarge = QStringLiteral(
+    "markup too large to load (a single tag, comment or declaration needs more than 32 MB)");
 
 QString XmlError(const QString& why, int line, const QString& path) {
     return QStringLiteral("Error in XML-File\nError (line ") + QString::number(line) +
@@ -191,9 +193,7 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a single tag, "
-                                                      "comment or declaration needs more than "
-                                                      "32 MB)"),
+             ExpectRefused(r, XmlError(kMarkupTooLarge,
                                        2, path));
          }},
         {"HundredMegabyteComment",
@@ -203,9 +203,7 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("markup too large to load (a single tag, "
-                                                      "comment or declaration needs more than "
-                                                      "32 MB)"),
+             ExpectRefused(r, XmlError(kMarkupTooLarge,
                                        2, path));
          }},
         {"HundredMegabyteNotelText",

@@ -1,5 +1,7 @@
 #include "WorkingFolder.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -42,15 +44,10 @@ QString WorkingFolder::Path(const QString& relative) const {
 void WorkingFolder::Write(const QString& relative, const QByteArray& bytes) const {
     const QString path = Path(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(WriteAll(path, bytes)) << path.toStdString();
 }
 
-QByteArray WorkingFolder::Read(const QString& relative) const {
-    QFile file(Path(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray WorkingFolder::Read(const QString& relative) const { return ReadAll(Path(relative)); }
 
 bool WorkingFolder::Exists(const QString& relative) const {
     return QFileInfo::exists(Path(relative));
