@@ -1,5 +1,10 @@
 #include "QuillmarkStructures.h"
 
+#include "Common/PropMap.h"
+#include "LanguageModule.h"
+#include "NotelResources.h"
+#include "QuillmarkThemes.h"
+
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,4 +24,8 @@ void ResetGlobalState() {
     gApp = AppState{};
     gProject = ProjectState{};
     gPrefs = Preferences{};
+    ResetLanguages();
+    ThemeNames().clear();
+    ResetEmbeddedImages();
+    ResetControlProperties();
 }
