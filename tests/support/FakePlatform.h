@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QStringList>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 #include <deque>
 #include <functional>
@@ -97,7 +98,12 @@ protected:
         ResetAboutWindow();
         ReleaseMouseButtons();
     }
-    void TearDown() override { InstallPlatform(nullptr); }
+    void TearDown() override {
+        // The program's windows have no owner; one left open would take a later test's pointer.
+        delete App().compilationWindow.data();
+        delete App().mainWindow.data();
+        InstallPlatform(nullptr);
+    }
 
     FakePlatform& platform() { return *platform_; }
 
