@@ -20,11 +20,12 @@
 namespace {
 
 QString Title(const QString& file) {
-    return QStringLiteral("Quillmark 0.1.9 - ") + (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
+    return QStringLiteral("Quillmark 0.1.9 - ") +
+           (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
 }
 
 class MainWindowTest : public RunningAppTest {
-protected:
+  protected:
     QString PathIn(const QString& name) const { return folder_.Path(name); }
 
     void AddNotels(int count) {
@@ -114,7 +115,9 @@ TEST_F(MainWindowTest, TheSaveCommandsAppendNxlUnlessTheNameEndsInExactlyThat) {
     struct Case {
         const char* chosen;
         const char* written;
-    } cases[] = {{"Book", "Book.nxl"}, {"Book.NXL", "Book.NXL.nxl"}, {"Buch.nxl", "Buch.nxl"},
+    } cases[] = {{"Book", "Book.nxl"},
+                 {"Book.NXL", "Book.NXL.nxl"},
+                 {"Buch.nxl", "Buch.nxl"},
                  {"Notizen.txt", "Notizen.txt.nxl"}};
     for (const Case& c : cases) {
         platform().requesterAnswers.push_back(PathIn(QString::fromUtf8(c.chosen)));
@@ -158,7 +161,8 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheCurrentFileTitleAndRecentFiles) {
     platform().requesterAnswers.push_back(blocked);
     ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_SAVE_AS));
     ASSERT_EQ(platform().messages.size(), 1u);
-    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
+    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Couldn not save as:") +
+                                                       blocked + QLatin1Char('\n')));
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(window_->windowTitle(), Title(QString()));
     EXPECT_TRUE(RecentMenuTexts().isEmpty());

@@ -16,9 +16,15 @@ ProjectState gProject;
 Preferences gPrefs;
 } // namespace
 
-AppState& App() { return gApp; }
-ProjectState& Project() { return gProject; }
-Preferences& Prefs() { return gPrefs; }
+AppState& App() {
+    return gApp;
+}
+ProjectState& Project() {
+    return gProject;
+}
+Preferences& Prefs() {
+    return gPrefs;
+}
 
 void ResetGlobalState() {
     gApp = AppState{};
