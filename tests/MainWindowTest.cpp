@@ -5,6 +5,7 @@
 #include "NotelResources.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
+#include "QuillmarkSave.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -109,6 +110,29 @@ TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {
     ASSERT_TRUE(LoadProjectFile(saved));
     EXPECT_EQ(Project().notels.size(), 4u);
     EXPECT_TRUE(platform().messages.empty());
+}
+
+// A selection left from the previous project would name a notel the new one lacks (the word
+// count then ended the program) or one the user never chose.
+TEST_F(MainWindowTest, NewAndOpenClearTheSelectionAndTheDrag) {
+    AddNotels(2);
+    const QString other = PathIn(QStringLiteral("other.nxl"));
+    ASSERT_TRUE(SaveProjectFile(other));
+    for (const int command : {CMD_NEW, CMD_OPEN}) {
+        App().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
+        App().dragging = 1;
+        App().dragNotelId = App().selectedNotelId;
+        if (command == CMD_OPEN)
+            platform().requesterAnswers.push_back(other);
+        ASSERT_TRUE(ChooseMenuItem("menuFile", command)) << command;
+        EXPECT_EQ(App().selectedNotelId, -1) << command;
+        EXPECT_EQ(App().dragging, 0) << command;
+        EXPECT_EQ(App().dragNotelId, -1) << command;
+        platform().messages.clear();
+        EXPECT_NO_THROW(QTest::keyClick(window_, Qt::Key_F9)) << command;
+        EXPECT_EQ(platform().terminateCalls, 0) << command;
+        EXPECT_TRUE(platform().messages.empty()) << command << " counted words of no notel";
+    }
 }
 
 TEST_F(MainWindowTest, TheSaveCommandsAppendNxlUnlessTheNameEndsInExactlyThat) {
