@@ -1,5 +1,158 @@
 #include "NotelImporter.h"
 
-#include "NotYet.h"
+#include "Func_Notels.h"
+#include "IniFile.h"
+#include "Platform.h"
+#include "QuillmarkStructures.h"
+#include "QuillmarkThemes.h"
 
-void ImportLegacyProject() { ShowNotYet(QStringLiteral("Der Import")); }
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace {
+
+constexpr char kCardExtension[] = ".ntl";
+constexpr int kRandomPositionMax = 800;
+
+// The card files of `folder` in name order (without regard to case, so that every run
+// imports in the same order); folders and special files are skipped.
+QStringList CardFiles(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::NoSort);
+    names.removeIf([&](const QString& name) {
+        return !name.endsWith(QLatin1String(kCardExtension), Qt::CaseInsensitive) ||
+               !QFileInfo(QDir(folder).filePath(name)).isFile();
+    });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = QString::compare(a, b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+QString DecodeText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) return QString::fromLatin1(bytes);
+    if (text.startsWith(QChar(QChar::ByteOrderMark))) text.remove(0, 1);
+    return text;
+}
+
+QString ReadCardText(const QString& path) {
+    const QFileInfo info(path);
+    // Size 0 covers a missing file and anything that is not a plain file (a pipe would block).
+    if (!info.isFile() || info.size() <= 0) return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return LegacyTextContent(file.readAll());
+}
+
+struct Card {
+    int type = 0;
+    int state = 0;
+    int x = 0;
+    int y = 0;
+    QString desc;
+    QString linkTo;
+};
+
+// A card file that cannot be read gives the defaults of every key.
+Card ReadCard(const QString& path) {
+    Platform& platform = CurrentPlatform();
+    Card card;
+    IniFile ini;
+    ini.OpenForReading(path);
+    ini.SelectGroup(QStringLiteral("StateData"));
+    card.type = ini.ReadInteger(QStringLiteral("Type"), 0);
+    card.state = ini.ReadInteger(QStringLiteral("State"), 0);
+    ini.SelectGroup(QStringLiteral("Position"));
+    card.x = ini.ReadInteger(QStringLiteral("Left"), platform.RandomInt(0, kRandomPositionMax));
+    card.y = ini.ReadInteger(QStringLiteral("Top"), platform.RandomInt(0, kRandomPositionMax));
+    ini.SelectGroup(QStringLiteral("Description"));
+    card.desc = ini.ReadText(QStringLiteral("Text"));
+    ini.SelectGroup(QStringLiteral("LinkTo"));
+    card.linkTo = ini.ReadText(QStringLiteral("Name"));
+    ini.Close();
+    return card;
+}
+
+void ReadProjectSettings(const QString& path) {
+    ProjectState& project = Project();
+    IniFile ini;
+    ini.OpenForReading(path);
+    ini.SelectGroup(QStringLiteral("Workspace"));
+    project.boldBaseType = ini.ReadInteger(QStringLiteral("BoldBaseType"), 0);
+    project.targetWordCount = ini.ReadInteger(QStringLiteral("TargetWordCount"), 0);
+    ini.SelectGroup(QStringLiteral("Theme"));
+    project.theme.name = ini.ReadText(QStringLiteral("Name"), QStringLiteral("Book.ini"))
+                             .remove(QStringLiteral(".ini"));
+    ini.Close();
+}
+
+// Connects every notel that names a link to the first notel of that exact title.
+void ResolveLinks() {
+    auto& notels = Project().notels;
+    for (Notel& n : notels) {
+        if (n.connect_title.isEmpty()) continue;
+        const auto target = std::find_if(notels.begin(), notels.end(), [&](const Notel& other) {
+            return other.title == n.connect_title;
+        });
+        if (target != notels.end()) n.connect_id = target->id;
+        n.connect_title.clear();
+    }
+}
+
+} // namespace
+
+QString LegacyTextContent(const QByteArray& bytes) {
+    const QString text = DecodeText(bytes);
+    QString content;
+    content.reserve(text.size() + text.size() / 16 + 2);
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        content += QStringView(text).mid(start, end - start);
+        content += QStringLiteral("\r\n");
+        start = end + 1;
+        if (end + 1 < size && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n'))
+            ++start;
+    }
+    return content;
+}
+
+void ImportLegacyProjectFile(const QString& path) {
+    ReadProjectSettings(path);
+
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = PathFromFile(path.left(slash + 1));
+    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
+    for (const QString& name : CardFiles(listed)) {
+        const Card card = ReadCard(QDir(listed).filePath(name));
+        if (card.type < 0) continue;
+        const QString textName =
+            QString(name).replace(QStringLiteral("ntl"), QStringLiteral("txt"));
+        const QString content =
+            ReadCardText(QDir(listed).filePath(QStringLiteral("Text Files/") + textName));
+        const QString title = QString(name).remove(QLatin1String(kCardExtension));
+        const int id =
+            AddNotel(card.x, card.y, title, card.desc, card.type, card.state, content, -1, -1);
+        SelectNotelById(id);
+        CurrentNotel()->connect_title = card.linkTo;
+    }
+    ResolveLinks();
+    LoadTheme();
+}
+
+void ImportLegacyProject() {
+    const QString path = CurrentPlatform().OpenFileRequester(
+        QStringLiteral("Select Notel-Project to load"),
+        QStringLiteral("Notel-File (*.notel)|*.notel|Alle Dateien (*.*)|*.*"), QString());
+    if (path.isEmpty()) return;
+    ImportLegacyProjectFile(path);
+}
