@@ -140,6 +140,8 @@ void ResetProject() {
     App().currentFile.clear();
     project.theme.name = App().defaultThemeName;
     App().dragging = 0;
+    // A selection left over from the previous project names a notel that is gone.
+    App().selectedNotelId = -1;
 }
 
 void OpenProjectFile(const QString& path) {

@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -93,7 +94,8 @@ void QueueRandomPositions(FakePlatform& platform) {
 }
 
 TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings) {
-    AddNotel(10, 10, QStringLiteral("Vorher"), QString(), 0, 0, QString(), -1, -1);
+    App().selectedNotelId =
+        AddNotel(10, 10, QStringLiteral("Vorher"), QString(), 0, 0, QString(), -1, -1);
     App().currentFile = folder_.Path(QStringLiteral("vorher.nxl"));
     QueueRandomPositions(platform());
     Import(kFixture + QStringLiteral("/Roman.notel"));
@@ -111,6 +113,7 @@ TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings
     EXPECT_EQ(Project().boldBaseType, 2);
     EXPECT_EQ(Project().targetWordCount, 50000);
     EXPECT_TRUE(App().currentFile.isEmpty()) << "the imported project is unsaved";
+    EXPECT_EQ(App().selectedNotelId, -1) << "the old selection names a notel that is gone";
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
     EXPECT_TRUE(platform().messages.empty());
     // The workspace shows the theme's background behind the notels.
@@ -182,6 +185,11 @@ TEST_F(ImportTest, UnreadableFilesGiveTheDefaultsOfEveryKey) {
     ASSERT_TRUE(
         WriteAll(dir.filePath(QStringLiteral("Kaputt.ntl")), QByteArray("\x00\xff\x01=", 4)));
     ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("Leer.ntl")), QByteArray()));
+    // A text far too large for a card is not read (the file is sparse: it costs no disk).
+    QFile huge(dir.filePath(QStringLiteral("Text Files/Leer.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Text Files")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(64) * 1024 * 1024 + 1));
+    huge.close();
     // The chosen project file does not exist: its settings take their defaults too.
     Project().boldBaseType = 5;
     platform().randomAnswers = {11, 22, 800, 0};
@@ -194,6 +202,7 @@ TEST_F(ImportTest, UnreadableFilesGiveTheDefaultsOfEveryKey) {
     EXPECT_EQ(broken.state, 0);
     EXPECT_TRUE(broken.content.isEmpty());
     EXPECT_EQ(QPoint(Project().notels[1].x, Project().notels[1].y), QPoint(800, 0));
+    EXPECT_TRUE(Project().notels[1].content.isEmpty());
     EXPECT_EQ(Project().boldBaseType, 0);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
     EXPECT_TRUE(platform().messages.empty());

@@ -16,6 +16,9 @@ namespace {
 
 constexpr char kCardExtension[] = ".ntl";
 constexpr int kRandomPositionMax = 800;
+// Far beyond any text a writer keeps on one card; a larger file is not read into memory and
+// the card is imported without a text.
+constexpr qint64 kMaxCardTextBytes = 64 * 1024 * 1024;
 
 // The card files of `folder` in name order (without regard to case, so that every run
 // imports in the same order); folders and special files are skipped.
@@ -43,7 +46,7 @@ QString DecodeText(const QByteArray& bytes) {
 QString ReadCardText(const QString& path) {
     const QFileInfo info(path);
     // Size 0 covers a missing file and anything that is not a plain file (a pipe would block).
-    if (!info.isFile() || info.size() <= 0) return QString();
+    if (!info.isFile() || info.size() <= 0 || info.size() > kMaxCardTextBytes) return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QString();
     return LegacyTextContent(file.readAll());
