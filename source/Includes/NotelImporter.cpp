@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -97,12 +98,12 @@ void ReadProjectSettings(const QString& path) {
 // Connects every notel that names a link to the first notel of that exact title.
 void ResolveLinks() {
     auto& notels = Project().notels;
+    QHash<QString, int> firstWithTitle;
+    for (const Notel& n : notels)
+        if (!firstWithTitle.contains(n.title)) firstWithTitle.insert(n.title, n.id);
     for (Notel& n : notels) {
         if (n.connect_title.isEmpty()) continue;
-        const auto target = std::find_if(notels.begin(), notels.end(), [&](const Notel& other) {
-            return other.title == n.connect_title;
-        });
-        if (target != notels.end()) n.connect_id = target->id;
+        n.connect_id = firstWithTitle.value(n.connect_title, n.connect_id);
         n.connect_title.clear();
     }
 }
