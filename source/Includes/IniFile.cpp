@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "Common/TextLines.h"
 #include "QuillmarkSave.h"
 
 #include <QDir>
@@ -76,16 +77,8 @@ bool IniFile::CreateForWriting(const QString& path) {
 }
 
 void IniFile::Parse(const QString& text) {
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        // CR, LF and CR LF all end a line; the empty line between CR and LF is skipped with
-        // every other empty line.
-        QStringView line = QStringView(text).mid(start, end - start);
-        start = end + 1;
+    // CR, LF and CR LF all end a line.
+    for (QStringView line : SplitLines(text)) {
         qsizetype i = 0;
         while (i < line.size() && IsBlank(line[i]))
             ++i;

@@ -1,5 +1,6 @@
 #include "NotelImporter.h"
 
+#include "Common/TextLines.h"
 #include "Func_Notels.h"
 #include "IniFile.h"
 #include "Platform.h"
@@ -114,17 +115,9 @@ QString LegacyTextContent(const QByteArray& bytes) {
     const QString text = DecodeText(bytes);
     QString content;
     content.reserve(text.size() + text.size() / 16 + 2);
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        content += QStringView(text).mid(start, end - start);
+    for (QStringView line : SplitLines(text)) {
+        content += line;
         content += QStringLiteral("\r\n");
-        start = end + 1;
-        if (end + 1 < size && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n'))
-            ++start;
     }
     return content;
 }
@@ -132,10 +125,7 @@ QString LegacyTextContent(const QByteArray& bytes) {
 void ImportLegacyProjectFile(const QString& path) {
     ReadProjectSettings(path);
 
-    const qsizetype slash =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const QString folder = PathFromFile(path.left(slash + 1));
-    const QString listed = folder.isEmpty() ? QStringLiteral(".") : folder;
+    const QString listed = QFileInfo(PathFromFile(path)).path();
     for (const QString& name : CardFiles(listed)) {
         const Card card = ReadCard(QDir(listed).filePath(name));
         if (card.type < 0) continue;

@@ -1,5 +1,6 @@
 #include "QuillmarkBackup.h"
 
+#include "IniFile.h"
 #include "Platform.h"
 #include "QuillmarkSave.h"
 #include "QuillmarkStructures.h"
@@ -13,13 +14,6 @@ namespace {
 
 QString TwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// The text after the last "\" or "/"; the whole path when it has neither.
-QString FilePart(const QString& path) {
-    const qsizetype slash =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
 }
 
 } // namespace
@@ -59,7 +53,8 @@ QString FormatBackupStamp(const QString& mask, const QDateTime& when) {
 QString BackupFilePath(const QDateTime& when) {
     const QString stamp = FormatBackupStamp(QStringLiteral("%dd-%mm-%yyyy-%hh-%ii"), when);
     return WithProjectExtension(QString::fromUtf8(kBackupFolder) + QLatin1Char('/') + stamp +
-                                    QLatin1Char('-') + FilePart(App().currentFile),
+                                    QLatin1Char('-') +
+                                    QFileInfo(PathFromFile(App().currentFile)).fileName(),
                                 true);
 }
 
