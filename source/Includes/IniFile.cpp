@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -269,16 +270,23 @@ bool IniFile::Close(QString* error) {
     return written;
 }
 
-QStringList IniFileBaseNames(const QString& folder) {
-    QStringList files = QDir(folder).entryList(QDir::Files, QDir::NoSort);
-    files.removeIf([](const QString& name) {
-        return !name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
+QStringList FileNamesEndingIn(const QString& folder, const QString& extension) {
+    const QDir dir(folder);
+    QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
+    files.removeIf([&](const QString& name) {
+        return !name.endsWith(extension, Qt::CaseInsensitive) ||
+               !QFileInfo(dir.filePath(name)).isFile();
     });
     // Every run lists the same order, whatever order the file system keeps.
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
         const int order = QString::compare(a, b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
     });
+    return files;
+}
+
+QStringList IniFileBaseNames(const QString& folder) {
+    QStringList files = FileNamesEndingIn(folder, QStringLiteral(".ini"));
     for (QString& name : files)
         name.remove(QStringLiteral(".ini"));
     return files;

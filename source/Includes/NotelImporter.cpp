@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
-#include <algorithm>
 
 namespace {
 
@@ -21,21 +20,6 @@ constexpr int kRandomPositionMax = 800;
 // Far beyond any text a writer keeps on one card; a larger file is not read into memory and
 // the card is imported without a text.
 constexpr qint64 kMaxCardTextBytes = 64 * 1024 * 1024;
-
-// The card files of `folder` in name order (without regard to case, so that every run
-// imports in the same order); folders and special files are skipped.
-QStringList CardFiles(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::Files, QDir::NoSort);
-    names.removeIf([&](const QString& name) {
-        return !name.endsWith(QLatin1String(kCardExtension), Qt::CaseInsensitive) ||
-               !QFileInfo(QDir(folder).filePath(name)).isFile();
-    });
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = QString::compare(a, b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
-    return names;
-}
 
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -126,7 +110,7 @@ void ImportLegacyProjectFile(const QString& path) {
     ReadProjectSettings(path);
 
     const QString listed = QFileInfo(PathFromFile(path)).path();
-    for (const QString& name : CardFiles(listed)) {
+    for (const QString& name : FileNamesEndingIn(listed, QLatin1String(kCardExtension))) {
         const Card card = ReadCard(QDir(listed).filePath(name));
         if (card.type < 0) continue;
         const QString textName =
