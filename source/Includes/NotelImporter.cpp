@@ -23,15 +23,14 @@ constexpr qint64 kMaxCardTextBytes = 64 * 1024 * 1024;
 
 QString DecodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder drops a leading mark.
     QString text = utf8(bytes);
-    if (utf8.hasError()) return QString::fromLatin1(bytes);
-    if (text.startsWith(QChar(QChar::ByteOrderMark))) text.remove(0, 1);
-    return text;
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 QString ReadCardText(const QString& path) {
     const QFileInfo info(path);
-    // Size 0 covers a missing file and anything that is not a plain file (a pipe would block).
+    // Only plain files: reading a pipe would block the import.
     if (!info.isFile() || info.size() <= 0 || info.size() > kMaxCardTextBytes) return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QString();
