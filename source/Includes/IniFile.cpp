@@ -79,12 +79,12 @@ bool IniFile::CreateForWriting(const QString& path) {
 
 void IniFile::Parse(const QString& text) {
     // CR, LF and CR LF all end a line.
-    for (QStringView line : SplitLines(text)) {
+    ForEachLine(text, [this](QStringView line) {
         qsizetype i = 0;
         while (i < line.size() && IsBlank(line[i]))
             ++i;
         line = line.mid(i);
-        if (line.isEmpty()) continue;
+        if (line.isEmpty()) return;
         if (line[0] == QLatin1Char(';')) {
             line = line.mid(1);
             if (line.startsWith(QLatin1Char(' '))) line = line.mid(1);
@@ -97,7 +97,7 @@ void IniFile::Parse(const QString& text) {
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             if (equals < 0) {
                 lines_.push_back({Kind::Key, TrimBlanks(line).toString(), QString()});
-                continue;
+                return;
             }
             QStringView value = line.mid(equals + 1);
             qsizetype v = 0;
@@ -106,7 +106,7 @@ void IniFile::Parse(const QString& text) {
             lines_.push_back(
                 {Kind::Key, TrimBlanks(line.left(equals)).toString(), value.mid(v).toString()});
         }
-    }
+    });
 }
 
 bool IniFile::SelectGroup(const QString& name) {

@@ -98,10 +98,10 @@ QString LegacyTextContent(const QByteArray& bytes) {
     const QString text = DecodeText(bytes);
     QString content;
     content.reserve(text.size() + text.size() / 16 + 2);
-    for (QStringView line : SplitLines(text)) {
+    ForEachLine(text, [&](QStringView line) {
         content += line;
         content += QStringLiteral("\r\n");
-    }
+    });
     return content;
 }
 
