@@ -1,7 +1,9 @@
 // A platform that records what the program asked and answers as the test says.
 #pragma once
 
+#include "EditorSearchWindow.h"
 #include "Platform.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
 #include "support/QtPrinters.h"
 
@@ -89,8 +91,14 @@ protected:
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
         ResetGlobalState();
+        ResetEditorWindows();
+        ResetFindWindow();
     }
-    void TearDown() override { InstallPlatform(nullptr); }
+    void TearDown() override {
+        ResetEditorWindows();
+        ResetFindWindow();
+        InstallPlatform(nullptr);
+    }
 
     FakePlatform& platform() { return *platform_; }
 
