@@ -103,7 +103,8 @@ QLineEdit* AddField(QWidget* window, const char* name, int y) {
 
 QCheckBox* AddCheckBox(QWidget* window, const char* text, int x, int width) {
     auto* box = new QCheckBox(QString::fromUtf8(text), window);
-    box->setGeometry(x, 60, width, 20);
+    // Our font is wider than the one the sizes were made for: the label is not cut off.
+    box->setGeometry(x, 60, std::max(width, box->sizeHint().width()), 20);
     return box;
 }
 
