@@ -1,6 +1,5 @@
 #include "EditorSearchWindow.h"
 #include "QuillmarkCommands.h"
-#include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/EditorApp.h"
@@ -322,12 +321,8 @@ TEST_F(EditorWindowTest, DeletingANotelClosesItsEditorWithoutWritingBack) {
     // The notel pop-up's "Löschen", as the user does it.
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-    QWidget* view = App().workspace;
-    const QPoint at = QPoint(110, 110) - WorkspaceScrollPosition();
-    QTest::mousePress(view, Qt::RightButton, {}, at);
-    QTest::mouseRelease(view, Qt::RightButton, {}, at);
-    QMenu* menu = App().notelPopup;
-    ASSERT_TRUE(menu && menu->isVisible());
+    QMenu* menu = OpenNotelPopupAt(QPoint(110, 110));
+    ASSERT_NE(menu, nullptr);
     Click(menu, Item(menu, CMD_DELETE));
 
     EXPECT_FALSE(NotelExists(a));

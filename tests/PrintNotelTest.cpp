@@ -1,5 +1,4 @@
 #include "QuillmarkPrintNotel.h"
-#include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "support/EditorApp.h"
 #include "support/TestFiles.h"
@@ -141,12 +140,8 @@ TEST_F(PrintNotelTest, CancellingTheDialogPrintsNothing) {
 TEST_F(PrintNotelTest, TheWorkspacePopupPrintsTheNotelItWasOpenedOn) {
     AddNotel(100, 100, QStringLiteral("A"), QString(), 0, 0, QStringLiteral("Inhalt"), -1, -1);
     RedrawWorkspace();
-    QWidget* view = App().workspace;
-    const QPoint at = QPoint(110, 110) - WorkspaceScrollPosition();
-    QTest::mousePress(view, Qt::RightButton, {}, at);
-    QTest::mouseRelease(view, Qt::RightButton, {}, at);
-    QMenu* menu = App().notelPopup;
-    ASSERT_TRUE(menu && menu->isVisible());
+    QMenu* menu = OpenNotelPopupAt(QPoint(110, 110));
+    ASSERT_NE(menu, nullptr);
     Click(menu, Item(menu, CMD_PRINT));
     ASSERT_EQ(dialogs_, 1);
     EXPECT_EQ(PageCount(ReadAll(LastPdf())), 1);

@@ -71,20 +71,13 @@ int FindPressed(EventRecord& record) {
     return 0;
 }
 
+// "Ersetzen" and "Alles Ersetzen": both fields are read, then the target's text is changed.
+template <int (*Replace)(QTextEdit*, const QString&, const QString&)>
 int ReplacePressed(EventRecord& record) {
     FindState& s = State();
     s.searchText = s.searchField->text();
     s.replaceText = s.replaceField->text();
-    ReplaceOnce(s.target, s.searchText, s.replaceText);
-    CallDefaultProcessing(record);
-    return 0;
-}
-
-int ReplaceAllPressed(EventRecord& record) {
-    FindState& s = State();
-    s.searchText = s.searchField->text();
-    s.replaceText = s.replaceField->text();
-    ReplaceAll(s.target, s.searchText, s.replaceText);
+    Replace(s.target, s.searchText, s.replaceText);
     CallDefaultProcessing(record);
     return 0;
 }
@@ -148,8 +141,8 @@ void Build() {
     // handler as unhandled ones.
     SetEventHandler(window, EVENT_UNHANDLED, WindowEvent);
     SetEventHandler(s.findButton, EVENT_BUTTONCLICK, FindPressed);
-    SetEventHandler(s.replaceButton, EVENT_BUTTONCLICK, ReplacePressed);
-    SetEventHandler(s.replaceAllButton, EVENT_BUTTONCLICK, ReplaceAllPressed);
+    SetEventHandler(s.replaceButton, EVENT_BUTTONCLICK, ReplacePressed<ReplaceOnce>);
+    SetEventHandler(s.replaceAllButton, EVENT_BUTTONCLICK, ReplacePressed<ReplaceAll>);
     SetEventHandler(s.closeButton, EVENT_BUTTONCLICK, ClosePressed);
     for (QLineEdit* field : {s.searchField, s.replaceField}) {
         SetEventHandler(field, EVENT_KEYUP, FieldEvent);

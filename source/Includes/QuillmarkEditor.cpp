@@ -7,6 +7,7 @@
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkMainWindow.h"
 #include "QuillmarkPrintNotel.h"
 #include "QuillmarkStructures.h"
 #include "QuillmarkWorkspaceMouse.h"
@@ -255,24 +256,6 @@ int TextEvent(EventRecord& record) {
     return 0;
 }
 
-struct MenuItem {
-    int number; // 0: a separator
-    const char* text;
-};
-
-void AddItems(QMenu* menu, std::initializer_list<MenuItem> items) {
-    for (const MenuItem& item : items) {
-        if (item.number == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        // The text after the tab is shown as the shortcut label; no key is bound.
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QStringLiteral("menuItem%1").arg(item.number));
-        SetCommandNumber(action, item.number);
-    }
-}
-
 QMenu* AddMenu(QMenuBar* bar, const char* title) {
     QMenu* menu = bar->addMenu(QString::fromUtf8(title));
     menu->setObjectName(QStringLiteral("editorMenu") + QString::fromUtf8(title));
@@ -320,39 +303,31 @@ void OpenEditor(int id) {
     }
     editor->window = window;
 
-    QStatusBar* status = window->statusBar();
-    const int widths[] = {90, 100, 0, 100};
-    for (int i = 0; i < 4; ++i) {
-        auto* field = new QLabel(status);
-        field->setObjectName(QStringLiteral("statusField%1").arg(i));
-        if (widths[i] > 0) {
-            field->setFixedWidth(widths[i]);
-            status->addWidget(field);
-        } else {
-            status->addWidget(field, 1);
-        }
-        editor->statusFields[i] = field;
-    }
+    AddStatusFields(window->statusBar(), editor->statusFields);
 
     QMenuBar* bar = window->menuBar();
     bar->setObjectName(QStringLiteral("editorMenuBar"));
     editor->menuBar = bar;
-    AddItems(AddMenu(bar, "Datei"), {{CMD_EDITOR_IMPORT_TEXT, "Text Importieren..."},
-                                     {0, nullptr},
-                                     {CMD_EDITOR_SAVE, "Speichern...\tCtrl+S"},
-                                     {CMD_EDITOR_PRINT, "Drucken..."},
-                                     {0, nullptr},
-                                     {CMD_EDITOR_CLOSE, "Schließen\tCtrl+X"}});
-    AddItems(AddMenu(bar, "Bearbeiten"), {{CMD_EDITOR_UNDO, "Rückgängig\tCtrl+Z"},
-                                          {0, nullptr},
-                                          {CMD_EDITOR_CUT, "Ausschneiden"},
-                                          {CMD_EDITOR_COPY, "Kopieren\tCtrl+C"},
-                                          {CMD_EDITOR_PASTE, "Einfügen\tCtrl+V"},
-                                          {0, nullptr},
-                                          {CMD_EDITOR_SELECT_ALL, "Alles markieren\tCtrl+V"}});
-    AddItems(AddMenu(bar, "Suchen"),
-             {{CMD_EDITOR_SEARCH, "Suchen\tCtrl+F"}, {CMD_EDITOR_SEARCH_NEXT, "Weitersuchen\tF3"}});
-    AddItems(AddMenu(bar, "Extras"), {{0, nullptr}});
+    // The commands' handlers are registered below, with those of the toolbar.
+    AddMenuItems(AddMenu(bar, "Datei"), window,
+                 {{CMD_EDITOR_IMPORT_TEXT, "Text Importieren...", nullptr, nullptr},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_EDITOR_SAVE, "Speichern...\tCtrl+S", nullptr, nullptr},
+                  {CMD_EDITOR_PRINT, "Drucken...", nullptr, nullptr},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_EDITOR_CLOSE, "Schließen\tCtrl+X", nullptr, nullptr}});
+    AddMenuItems(AddMenu(bar, "Bearbeiten"), window,
+                 {{CMD_EDITOR_UNDO, "Rückgängig\tCtrl+Z", nullptr, nullptr},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_EDITOR_CUT, "Ausschneiden", nullptr, nullptr},
+                  {CMD_EDITOR_COPY, "Kopieren\tCtrl+C", nullptr, nullptr},
+                  {CMD_EDITOR_PASTE, "Einfügen\tCtrl+V", nullptr, nullptr},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_EDITOR_SELECT_ALL, "Alles markieren\tCtrl+V", nullptr, nullptr}});
+    AddMenuItems(AddMenu(bar, "Suchen"), window,
+                 {{CMD_EDITOR_SEARCH, "Suchen\tCtrl+F", nullptr, nullptr},
+                  {CMD_EDITOR_SEARCH_NEXT, "Weitersuchen\tF3", nullptr, nullptr}});
+    AddMenuItems(AddMenu(bar, "Extras"), window, {{0, nullptr, nullptr, nullptr}});
 
     // The toolbar and the text control are placed by hand inside the window's client area.
     auto* client = new QWidget(window);

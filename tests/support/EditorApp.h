@@ -5,6 +5,7 @@
 #include "EditorFunctions.h"
 #include "Func_Notels.h"
 #include "QuillmarkEditor.h"
+#include "QuillmarkScroller.h"
 #include "support/RunningApp.h"
 
 #include <QLabel>
@@ -57,6 +58,17 @@ class EditorAppTest : public RunningAppTest {
         if (!action) return false;
         Click(menu, action);
         return true;
+    }
+
+    // Right-clicks the workspace at a point of the workspace and returns the notel pop-up that
+    // opened there, or null.
+    static QMenu* OpenNotelPopupAt(QPoint point) {
+        QWidget* view = App().workspace;
+        const QPoint at = point - WorkspaceScrollPosition();
+        QTest::mousePress(view, Qt::RightButton, {}, at);
+        QTest::mouseRelease(view, Qt::RightButton, {}, at);
+        QMenu* menu = App().notelPopup;
+        return menu && menu->isVisible() ? menu : nullptr;
     }
 
     // Clicks the toolbar button of command `number`.
