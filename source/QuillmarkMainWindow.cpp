@@ -120,9 +120,9 @@ void BuildMenuBar() {
     QMenu* file = bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menuFile"));
     AddMenuItems(file, window,
-             {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
-              {CMD_OPEN, "Öffnen\tCtrl+O", "open", Run<CommandOpen>},
-              {0, nullptr, nullptr, nullptr}});
+                 {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
+                  {CMD_OPEN, "Öffnen\tCtrl+O", "open", Run<CommandOpen>},
+                  {0, nullptr, nullptr, nullptr}});
     QMenu* recent = file->addMenu(QStringLiteral("Recent"));
     recent->setObjectName(QStringLiteral("menuRecent"));
     const auto& paths = Prefs().recentFiles;
@@ -138,37 +138,37 @@ void BuildMenuBar() {
         SetEventHandler(window, EVENT_COMMAND, RunOpenRecent, number);
     }
     AddMenuItems(file, window,
-             {{0, nullptr, nullptr, nullptr},
-              {CMD_SAVE, "Save\tCtrl+S", "save", Run<CommandSave>},
-              {CMD_SAVE_AS, "Save as\tCtrl+A", "saveas", Run<CommandSaveAs>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_IMPORT, "Import Notel-Project", "import", RunThenDefault<CommandImport>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_QUIT, "Close\tCtrl+C", "exit", Run<CommandQuit>}});
+                 {{0, nullptr, nullptr, nullptr},
+                  {CMD_SAVE, "Save\tCtrl+S", "save", Run<CommandSave>},
+                  {CMD_SAVE_AS, "Save as\tCtrl+A", "saveas", Run<CommandSaveAs>},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_IMPORT, "Import Notel-Project", "import", RunThenDefault<CommandImport>},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_QUIT, "Close\tCtrl+C", "exit", Run<CommandQuit>}});
 
     QMenu* extras = bar->addMenu(QStringLiteral("Extras"));
     extras->setObjectName(QStringLiteral("menuExtras"));
-    AddMenuItems(extras, window,
-             {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr,
-               Run<ShowSearchWindow>},
-              {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
+    AddMenuItems(
+        extras, window,
+        {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr, Run<ShowSearchWindow>},
+         {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
 
     QMenu* help = bar->addMenu(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("menuHilfe"));
     AddMenuItems(help, window,
-             {{CMD_HELP, "Hilfe\tF1", nullptr, Run<CommandHelp>},
-              {CMD_WEB_SITE, "Website...", nullptr, RunThenDefault<CommandWebSite>},
-              {CMD_ABOUT, "Über Quillmark...", nullptr, Run<CommandAbout>}});
+                 {{CMD_HELP, "Hilfe\tF1", nullptr, Run<CommandHelp>},
+                  {CMD_WEB_SITE, "Website...", nullptr, RunThenDefault<CommandWebSite>},
+                  {CMD_ABOUT, "Über Quillmark...", nullptr, Run<CommandAbout>}});
 
     QMenu* dev = bar->addMenu(QStringLiteral("Dev"));
     dev->setObjectName(QStringLiteral("menuDev"));
-    AddMenuItems(dev, window,
-             {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr,
-               Run<CommandCreateTestNotels>}});
+    AddMenuItems(
+        dev, window,
+        {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr, Run<CommandCreateTestNotels>}});
 }
 
 void UpdateTitle() {
