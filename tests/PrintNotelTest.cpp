@@ -3,11 +3,14 @@
 #include "support/EditorApp.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -164,6 +167,28 @@ TEST_F(PrintNotelTest, MarginsNarrowThePrintedAreaAndImpossibleOnesUseTheWholePa
     EXPECT_EQ(PageCount(ReadAll(LastPdf())), 3);
     cancel_ = true;
     EXPECT_EQ(PrintRichText(nullptr, &text, 0, 0, 0, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The program's own printer dialog, answered by the test: without an installed printer it
+// still offers printing to a PDF file.
+TEST(PrinterSetupTest, TheDialogOffersPrintingToAPdfFile) {
+    InstallPlatform(nullptr);
+    QStringList choices;
+    QTimer::singleShot(0, [&choices] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (QComboBox* box : dialog->findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                choices << box->itemText(i);
+        dialog->close();
+    });
+    EXPECT_EQ(CurrentPlatform().PrinterSetup(nullptr), nullptr) << "closing it is a cancel";
+    EXPECT_TRUE(choices.join(QLatin1Char('|')).contains(QStringLiteral("PDF")))
+        << choices.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
