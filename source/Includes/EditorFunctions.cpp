@@ -23,18 +23,31 @@ QString PositionText(const QTextDocument* document) {
     return text;
 }
 
-// Replaces `length` characters at `position` with `replacement`, as a change that undo does
-// not take back (the control's undo history ends there, as earlier steps no longer fit).
-void ReplaceWithoutUndo(QTextEdit* edit, int position, int length, const QString& replacement) {
-    QTextDocument* document = edit->document();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-    cursor.insertText(replacement);
-    document->setUndoRedoEnabled(true);
-    edit->setTextCursor(cursor);
-}
+// Replaces occurrences in the control as changes that undo does not take back (the control's
+// undo history ends there, as earlier steps no longer fit the text). The caret ends after the
+// last replacement.
+class Replacer {
+  public:
+    explicit Replacer(QTextEdit* edit) : edit_(edit), cursor_(edit->document()) {
+        edit_->document()->setUndoRedoEnabled(false);
+    }
+    ~Replacer() {
+        edit_->document()->setUndoRedoEnabled(true);
+        edit_->setTextCursor(cursor_);
+    }
+    Replacer(const Replacer&) = delete;
+    Replacer& operator=(const Replacer&) = delete;
+
+    void Replace(int position, int length, const QString& replacement) {
+        cursor_.setPosition(position);
+        cursor_.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor_.insertText(replacement);
+    }
+
+  private:
+    QTextEdit* edit_;
+    QTextCursor cursor_;
+};
 
 void SelectRange(QTextEdit* edit, int from, int to) {
     QTextCursor cursor = edit->textCursor();
@@ -144,7 +157,7 @@ int ReplaceOnce(QTextEdit* edit, const QString& text, const QString& replacement
     const QString haystack = PositionText(edit->document());
     const qsizetype hit = haystack.lastIndexOf(text, SelectionStart(edit), Qt::CaseSensitive);
     if (hit < 0) return -1;
-    ReplaceWithoutUndo(edit, int(hit), int(text.size()), replacement);
+    Replacer(edit).Replace(int(hit), int(text.size()), replacement);
     return int(hit);
 }
 
@@ -157,10 +170,11 @@ int ReplaceAll(QTextEdit* edit, const QString& text, const QString& replacement)
     QString haystack = PositionText(edit->document());
     int count = 0;
     qsizetype from = 0;
+    Replacer replacer(edit);
     for (;;) {
         const qsizetype hit = haystack.indexOf(text, from, Qt::CaseInsensitive);
         if (hit < 0) break;
-        ReplaceWithoutUndo(edit, int(hit), int(text.size()), replacement);
+        replacer.Replace(int(hit), int(text.size()), replacement);
         haystack.replace(hit, text.size(), replacement);
         from = hit + replacement.size();
         ++count;
