@@ -1,6 +1,5 @@
 #include "EditorFunctions.h"
 
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,15 +85,6 @@ QString EditorText(const QTextEdit* edit) {
     QString text = PositionText(edit->document());
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
-}
-
-QString DecodeTextFile(const QByteArray& bytes) {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (utf8.hasError()) return QString::fromLatin1(bytes);
     return text;
 }
 

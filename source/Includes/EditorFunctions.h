@@ -2,7 +2,6 @@
 // clipboard and undo requests, and finding and replacing.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 class QTextEdit;
@@ -15,9 +14,6 @@ int CountWords(const QString& text);
 QString EditorText(const QTextEdit* edit);
 // Replaces the control's whole text; CR LF, LF and a lone CR each become one line break.
 void SetEditorText(QTextEdit* edit, const QString& text);
-// A text file's bytes as text: UTF-8 (a leading byte-order mark dropped), or Latin-1 when
-// they are not valid UTF-8.
-QString DecodeTextFile(const QByteArray& bytes);
 // The text as it would be inserted into the control: every line break a single LF.
 QString ToControlLineBreaks(QString text);
 

@@ -4,6 +4,7 @@
 #include "EditorFunctions.h"
 #include "EditorSearchWindow.h"
 #include "Func_Notels.h"
+#include "NotelImporter.h"
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkCommands.h"
