@@ -2,7 +2,9 @@
 #pragma once
 
 #include "AboutWindow.h"
+#include "EditorSearchWindow.h"
 #include "Platform.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
@@ -94,8 +96,12 @@ class QuillmarkTest : public ::testing::Test {
         ResetEventLayer();
         ResetAboutWindow();
         ReleaseMouseButtons();
+        ResetEditorWindows();
+        ResetFindWindow();
     }
     void TearDown() override {
+        ResetEditorWindows();
+        ResetFindWindow();
         // The program's windows have no owner; one left open would take a later test's pointer.
         delete App().compilationWindow.data();
         delete App().mainWindow.data();
