@@ -35,7 +35,8 @@ template <typename Run> void WithMainWindowDisabled(Run run) {
             }
         }
     } enable{window};
-    if (window) window->setEnabled(false);
+    if (window)
+        window->setEnabled(false);
     run();
 }
 
@@ -43,10 +44,12 @@ template <typename Run> void WithMainWindowDisabled(Run run) {
 void SaveUnder(const QString& chosen, bool updateTitle) {
     const QString name = WithProjectExtension(chosen, false);
     // A failed save keeps the current file, the recent files and the title as they were.
-    if (!SaveProjectFile(name)) return;
+    if (!SaveProjectFile(name))
+        return;
     App().currentFile = name;
     AddRecentFile(name);
-    if (updateTitle) UpdateTitle();
+    if (updateTitle)
+        UpdateTitle();
 }
 
 QString AskForSaveName() {
@@ -66,33 +69,38 @@ void CommandNew() {
 }
 
 void CommandOpen() {
-    const QString path =
-        CurrentPlatform().OpenFileRequester(QStringLiteral("Select File to load"),
-                                            QString::fromUtf8(kProjectFilePatternOpen), QString());
-    if (path.isEmpty()) return;
+    const QString path = CurrentPlatform().OpenFileRequester(
+        QStringLiteral("Select File to load"), QString::fromUtf8(kProjectFilePatternOpen),
+        QString());
+    if (path.isEmpty())
+        return;
     AddRecentFile(path);
     OpenProjectFile(path);
     UpdateTitle();
 }
 
 void CommandOpenRecent(int item) {
-    if (item < CMD_RECENT_FIRST || item > CMD_RECENT_LAST) return;
+    if (item < CMD_RECENT_FIRST || item > CMD_RECENT_LAST)
+        return;
     const QString path = Prefs().recentFiles[static_cast<size_t>(item - CMD_RECENT_FIRST)];
-    if (!path.isEmpty()) OpenProjectFile(path);
+    if (!path.isEmpty())
+        OpenProjectFile(path);
 }
 
 void CommandSave() {
     QString name = App().currentFile;
     if (name.isEmpty() || !QFileInfo(name).isFile()) {
         name = AskForSaveName();
-        if (name.isEmpty()) return;
+        if (name.isEmpty())
+            return;
     }
     SaveUnder(name, false);
 }
 
 void CommandSaveAs() {
     const QString name = AskForSaveName();
-    if (name.isEmpty()) return;
+    if (name.isEmpty())
+        return;
     SaveUnder(name, true);
 }
 
@@ -105,21 +113,18 @@ void CommandImport() {
     RedrawWorkspace();
 }
 
-void CommandQuit() {
-    App().quitRequested = 1;
-}
+void CommandQuit() { App().quitRequested = 1; }
 
 void CommandWordCount() {
-    if (App().selectedNotelId == -1) return;
+    if (App().selectedNotelId == -1)
+        return;
     SelectNotelById(App().selectedNotelId);
     ShowMessage(QStringLiteral("Information"),
                 QStringLiteral("Anzahl an Wörtern : ") +
                     QString::number(CountWords(CurrentNotel()->content)));
 }
 
-void CommandOptions() {
-    WithMainWindowDisabled(ShowOptionWindow);
-}
+void CommandOptions() { WithMainWindowDisabled(ShowOptionWindow); }
 
 void CommandHelp() {
     ShowMessage(QStringLiteral("Information"),
@@ -131,20 +136,16 @@ void CommandHelp() {
                                "Rechte Maustaste: Menü des Notels oder der Arbeitsfläche"));
 }
 
-void CommandWebSite() {
-    CurrentPlatform().OpenAddress(QString::fromUtf8(kWebSiteAddress));
-}
+void CommandWebSite() { CurrentPlatform().OpenAddress(QString::fromUtf8(kWebSiteAddress)); }
 
-void CommandAbout() {
-    WithMainWindowDisabled(ShowAboutWindow);
-}
+void CommandAbout() { WithMainWindowDisabled(ShowAboutWindow); }
 
 void CommandCreateTestNotels() {
     const QString title = QStringLiteral("test des ersten und einzigen Notelmeisters");
-    const int a =
-        AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"), -1, -1);
-    const int b =
-        AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"), -1, -1);
+    const int a = AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"),
+                           -1, -1);
+    const int b = AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"),
+                           -1, -1);
     SetConnection(a, b);
     Platform& platform = CurrentPlatform();
     for (int i = 0; i <= 20; ++i) {

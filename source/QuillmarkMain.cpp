@@ -59,42 +59,42 @@ bool StartUp() {
     LanguageNames().clear();
     LanguageTexts().clear();
     AppState& app = App();
-    app.compilationWindow = nullptr;                 // 3
-    app.titleFont = QFont(QStringLiteral("Tahoma")); // 4
+    app.compilationWindow = nullptr;                                   // 3
+    app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
     app.titleFont.setPointSize(10);
-    app.quitRequested = 0; // 5
+    app.quitRequested = 0;                                             // 5
     app.defaultThemeName = QStringLiteral("Book");
-    LoadEmbeddedImages();                                        // 6
-    ListThemes();                                                // 7
-    ListLanguages(QStringLiteral("Languages"), LanguageNames()); // 8
-    LoadPreferences();                                           // 9
-    LoadLanguage();                                              // 10
-    app.standardFont = QFont(Prefs().standardFontName);          // 11
+    LoadEmbeddedImages();                                              // 6
+    ListThemes();                                                      // 7
+    ListLanguages(QStringLiteral("Languages"), LanguageNames());       // 8
+    LoadPreferences();                                                 // 9
+    LoadLanguage();                                                    // 10
+    app.standardFont = QFont(Prefs().standardFontName);                // 11
     app.standardFont.setPointSize(std::max(1, Prefs().standardFontSize));
-    ResetProject(); // 12
+    ResetProject();                                                    // 12
     RebuildWorkspacePicture(ThemeLoad::StartUp);
-    if (!OpenMainWindow()) // 13
+    if (!OpenMainWindow())                                             // 13
         return false;
-    CreateStatusBar();                                       // 14
-    BuildMenuBar();                                          // 15
-    SetStatusText(0, QStringLiteral("Area normal"));         // 16
-    auto* hidden = new QTextEdit(TheMainWindow()->Client()); // 17
+    CreateStatusBar();                                                 // 14
+    BuildMenuBar();                                                    // 15
+    SetStatusText(0, QStringLiteral("Area normal"));                   // 16
+    auto* hidden = new QTextEdit(TheMainWindow()->Client());           // 17
     hidden->setGeometry(80000, 80000, 100, 100);
     hidden->hide();
     app.hiddenRichEdit = hidden;
     const int menuBarHeight = TheMainWindow()->menuBar()->sizeHint().height();
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
-                                        380 - menuBarHeight); // 18
-    RegisterWorkspaceHandlers();                              // 19
-    BuildPopupMenus();                                        // 20
-    app.menuBarHeight = menuBarHeight;                        // 21
-    ShowCompilationWindow();                                  // 22
-    InstallShortcuts();                                       // 23
-    UpdateTitle();                                            // 24
-    MainWindow* window = TheMainWindow();                     // 25
+                                        380 - menuBarHeight);          // 18
+    RegisterWorkspaceHandlers();                                       // 19
+    BuildPopupMenus();                                                 // 20
+    app.menuBarHeight = menuBarHeight;                                 // 21
+    ShowCompilationWindow();                                           // 22
+    InstallShortcuts();                                                // 23
+    UpdateTitle();                                                     // 24
+    MainWindow* window = TheMainWindow();                              // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
-    EnsureBackupFolder(); // 26
+    EnsureBackupFolder();                                              // 26
     StartBackupTimer();
     return true;
 }
@@ -107,8 +107,10 @@ void RunMainLoop() {
             app.backupTickPending = false;
             BackupTick();
         }
-        if (app.quitRequested != 0) break;
-        if (app.mainWindowCloseRequested) break;
+        if (app.quitRequested != 0)
+            break;
+        if (app.mainWindowCloseRequested)
+            break;
     }
 }
 
@@ -144,7 +146,8 @@ void OpenProjectFile(const QString& path) {
     ResetProject();
     // A file that does not parse is not taken as the current file: a later Save then asks
     // for a name instead of writing an empty project over it.
-    if (LoadProjectFile(path)) App().currentFile = path;
+    if (LoadProjectFile(path))
+        App().currentFile = path;
     RebuildWorkspacePicture();
     RefreshCompilationList();
     RedrawWorkspace();
@@ -167,7 +170,8 @@ void StartBackupTimer() {
     StopBackupTimer();
     // An interval of 0 minutes (or less) runs no timer: a timer firing at the shortest period
     // would write a backup at every turn of the loop.
-    if (Prefs().backupMinutes <= 0) return;
+    if (Prefs().backupMinutes <= 0)
+        return;
     auto* timer = new QTimer(app.mainWindow);
     timer->setObjectName(QStringLiteral("backupTimer%1").arg(BACKUP_TIMER));
     const qint64 ms = qint64(Prefs().backupMinutes) * 60000;

@@ -30,7 +30,7 @@ struct RequesterRecord {
 };
 
 class FakePlatform final : public Platform {
-  public:
+public:
     std::vector<MessageRecord> messages;
     std::vector<RequesterRecord> requesters;
     std::deque<QString> requesterAnswers; // an empty answer is a cancel
@@ -43,7 +43,8 @@ class FakePlatform final : public Platform {
 
     void ShowMessageBox(const QString& title, const QString& text, QWidget*) override {
         messages.push_back({title, text});
-        if (onMessage) onMessage(messages.back());
+        if (onMessage)
+            onMessage(messages.back());
     }
     QString OpenFileRequester(const QString& title, const QString& pattern,
                               const QString& defaultName) override {
@@ -63,16 +64,18 @@ class FakePlatform final : public Platform {
     }
     QDateTime LocalDateTime() override { return now; }
     int RandomInt(int low, int high) override {
-        if (randomAnswers.empty()) return low;
+        if (randomAnswers.empty())
+            return low;
         const int value = randomAnswers.front();
         randomAnswers.pop_front();
         return std::clamp(value, low, high);
     }
 
-  private:
+private:
     QString Answer(RequesterRecord record) {
         requesters.push_back(std::move(record));
-        if (requesterAnswers.empty()) return QString();
+        if (requesterAnswers.empty())
+            return QString();
         QString answer = requesterAnswers.front();
         requesterAnswers.pop_front();
         return answer;
@@ -82,7 +85,7 @@ class FakePlatform final : public Platform {
 // Installs a fresh FakePlatform and fresh global state for each test, and puts the Qt
 // platform back afterwards.
 class QuillmarkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
@@ -95,6 +98,7 @@ class QuillmarkTest : public ::testing::Test {
 
     FakePlatform& platform() { return *platform_; }
 
-  private:
+private:
     FakePlatform* platform_ = nullptr;
 };
+
