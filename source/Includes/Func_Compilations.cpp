@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -345,8 +346,11 @@ void MergeConnectedNotels() {
     const auto index = StoreIndexById();
     int last = -1;
     QString extra;
+    // A chain that runs in a circle repeats its notels up to the chain's limit; each notel's
+    // content is taken once.
+    std::unordered_set<int> taken;
     for (int id : chain) {
-        if (id == s || id == -1) continue;
+        if (id == s || id == -1 || !taken.insert(id).second) continue;
         if (const Notel* n = Lookup(index, id, &last)) extra += kLineBreak + n->content;
     }
     SelectNotelById(s);
