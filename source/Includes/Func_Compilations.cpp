@@ -332,7 +332,8 @@ void CompileText() {
     SelectNotelById(id);
     CurrentNotel()->content = text;
     ReloadEditor(id);
-    RedrawWorkspace();
+    // Without a workspace control there is nothing to repaint.
+    if (App().workspace) RedrawWorkspace();
 }
 
 void MergeConnectedNotels() {
