@@ -195,6 +195,9 @@ TEST_F(CompilationTest, PositionIsOneBasedAndZeroForEmptyOrMissing) {
         {u"ÄPFEL und Birnen", u"äpfel", true, 0},
         {u"die STRAẞE", u"straße", false, 5},
         {u"die Straße", u"STRASSE", true, 0},
+        // Characters are folded one by one, so ß never matches a double s.
+        {u"die Straße", u"STRASSE", false, 0},
+        {u"die Straße", u"STRAßE", false, 5},
         {u"Maß", u"MASS", true, 0},
     };
     for (const Case& c : cases)
