@@ -5,6 +5,7 @@
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkStructures.h"
 #include "QuillmarkWorkspaceMouse.h"
+#include "WindowControls.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
@@ -210,12 +211,8 @@ int ListDrop(EventRecord&) {
 }
 
 void CreateCompilationWindow() {
-    auto* window =
-        new QWidget(App().mainWindow, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                          Qt::WindowCloseButtonHint);
-    window->setObjectName(QStringLiteral("compilationWindow"));
-    window->setWindowTitle(QStringLiteral("Notel Kompilierung"));
-    window->setFixedSize(285, 364);
+    QWidget* window = NewToolWindow(App().mainWindow, QStringLiteral("compilationWindow"),
+                                    QStringLiteral("Notel Kompilierung"), QSize(285, 364));
     const Preferences& prefs = Prefs();
     if (prefs.compilationWindowX == -1 || prefs.compilationWindowY == -1) {
         if (QScreen* screen = QApplication::primaryScreen()) {
@@ -227,23 +224,16 @@ void CreateCompilationWindow() {
         window->move(prefs.compilationWindowX, prefs.compilationWindowY);
     }
 
-    auto* list = new CompilationList(window);
-    list->setObjectName(QStringLiteral("compilationList"));
-    list->setGeometry(10, 70, 265, 250);
-    auto* frame = new QGroupBox(QStringLiteral("Einbeziehen"), window);
-    frame->setGeometry(10, 10, 265, 50);
-    auto* descriptions = new QCheckBox(QStringLiteral("Beschreibung"), window);
-    descriptions->setObjectName(QStringLiteral("takeDescriptions"));
-    descriptions->setGeometry(25, 30, 145, 25);
-    auto* contents = new QCheckBox(QStringLiteral("Inhalt"), window);
-    contents->setObjectName(QStringLiteral("takeContents"));
-    contents->setGeometry(170, 30, 85, 25);
-    auto* compile = new QPushButton(QStringLiteral("Neu Kompilieren"), window);
-    compile->setObjectName(QStringLiteral("compileButton"));
-    compile->setGeometry(10, 325, 100, 30);
-    auto* close = new QPushButton(QStringLiteral("Schliessen"), window);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setGeometry(175, 325, 100, 30);
+    auto* list = Place(new CompilationList(window), "compilationList", {10, 70, 265, 250});
+    Place(new QGroupBox(QStringLiteral("Einbeziehen"), window), nullptr, {10, 10, 265, 50});
+    auto* descriptions = Place(new QCheckBox(QStringLiteral("Beschreibung"), window),
+                               "takeDescriptions", {25, 30, 145, 25});
+    auto* contents =
+        Place(new QCheckBox(QStringLiteral("Inhalt"), window), "takeContents", {170, 30, 85, 25});
+    auto* compile = Place(new QPushButton(QStringLiteral("Neu Kompilieren"), window),
+                          "compileButton", {10, 325, 100, 30});
+    auto* close = Place(new QPushButton(QStringLiteral("Schliessen"), window), "closeButton",
+                        {175, 325, 100, 30});
 
     gControls = {window, list, descriptions, contents};
     App().compilationWindow = window;

@@ -2,6 +2,7 @@
 
 #include "Func_Compilations.h"
 #include "QuillmarkStructures.h"
+#include "WindowControls.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QCheckBox>
@@ -48,45 +49,27 @@ int IgnoreClose(EventRecord&) {
     return 1;
 }
 
-QCheckBox* NewCheckBox(const QString& text, const char* name, QWidget* parent, QRect geometry) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
 void CreateSearchWindow() {
-    auto* window =
-        new QWidget(App().mainWindow, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                          Qt::WindowCloseButtonHint);
-    window->setObjectName(QStringLiteral("searchWindow"));
-    window->setWindowTitle(QStringLiteral("Suchen & Kompilieren"));
-    window->setFixedSize(455, 203);
+    QWidget* window = NewToolWindow(App().mainWindow, QStringLiteral("searchWindow"),
+                                    QStringLiteral("Suchen & Kompilieren"), QSize(455, 203));
     window->move(336, 348);
 
-    auto* fields = new QGroupBox(QStringLiteral("Einbeziehen"), window);
-    fields->setGeometry(5, 5, 445, 45);
+    Place(new QGroupBox(QStringLiteral("Einbeziehen"), window), nullptr, {5, 5, 445, 45});
     gSearch.window = window;
-    gSearch.descriptions = NewCheckBox(QStringLiteral("Notel Beschreibungen"), "searchDescriptions",
-                                       window, {20, 20, 200, 25});
-    gSearch.contents =
-        NewCheckBox(QStringLiteral("Inhalt"), "searchContents", window, {225, 20, 205, 25});
-    auto* options = new QGroupBox(QStringLiteral("Suchen"), window);
-    options->setGeometry(5, 55, 445, 100);
-    auto* text = new QLineEdit(window);
-    text->setObjectName(QStringLiteral("searchText"));
-    text->setGeometry(15, 70, 425, 20);
-    gSearch.text = text;
-    gSearch.matchCase = NewCheckBox(QStringLiteral("Großschreibung beachten"), "searchMatchCase",
-                                    window, {15, 90, 195, 25});
-    gSearch.clearFirst = NewCheckBox(QStringLiteral("Kompilierung löschen"), "searchClearFirst",
-                                     window, {225, 90, 210, 25});
-    auto* search = new QPushButton(QStringLiteral("Suchen"), window);
-    search->setObjectName(QStringLiteral("searchButton"));
-    search->setGeometry(235, 165, 110, 30);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), window);
-    close->setObjectName(QStringLiteral("searchCloseButton"));
-    close->setGeometry(350, 165, 100, 30);
+    gSearch.descriptions = Place(new QCheckBox(QStringLiteral("Notel Beschreibungen"), window),
+                                 "searchDescriptions", {20, 20, 200, 25});
+    gSearch.contents = Place(new QCheckBox(QStringLiteral("Inhalt"), window), "searchContents",
+                             {225, 20, 205, 25});
+    Place(new QGroupBox(QStringLiteral("Suchen"), window), nullptr, {5, 55, 445, 100});
+    gSearch.text = Place(new QLineEdit(window), "searchText", {15, 70, 425, 20});
+    gSearch.matchCase = Place(new QCheckBox(QStringLiteral("Großschreibung beachten"), window),
+                              "searchMatchCase", {15, 90, 195, 25});
+    gSearch.clearFirst = Place(new QCheckBox(QStringLiteral("Kompilierung löschen"), window),
+                               "searchClearFirst", {225, 90, 210, 25});
+    auto* search = Place(new QPushButton(QStringLiteral("Suchen"), window), "searchButton",
+                         {235, 165, 110, 30});
+    auto* close = Place(new QPushButton(QStringLiteral("Schließen"), window), "searchCloseButton",
+                        {350, 165, 100, 30});
 
     SetEventHandler(close, EVENT_BUTTONCLICK, HideSearchWindow);
     SetEventHandler(search, EVENT_BUTTONCLICK, SearchClicked);
