@@ -313,6 +313,7 @@ TEST_F(CompilationTest, AnEntryNamingNoNotelIsSkippedAndSavedBack) {
 }
 
 TEST_F(CompilationTest, DeletingACompiledNotelThenCompilingAndSavingLosesNothingElse) {
+    ShowCompilationWindow(); // its list is refilled on every change
     const int a = Add(QStringLiteral("A"), QStringLiteral("a"));
     const int b = Add(QStringLiteral("B"), QStringLiteral("b"));
     const int c = Add(QStringLiteral("C"), QStringLiteral("c"));
@@ -320,6 +321,7 @@ TEST_F(CompilationTest, DeletingACompiledNotelThenCompilingAndSavingLosesNothing
     AddToCompilation(b);
     AddToCompilation(c);
     DeleteNotel(b);
+    EXPECT_EQ(CurrentNotel()->id, a) << "the cursor is on the notel before the deleted one";
     Boxes(true, false);
     CompileText();
     RefreshCompilationList();

@@ -2,6 +2,7 @@
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkPreferences.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "SearchAndCompileWindow.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 
 namespace {
 
@@ -283,6 +285,53 @@ TEST_F(CompilationWindowTest, SavingAndReopeningBringsTheEntriesAndBoxesBack) {
     EXPECT_FALSE(Child<QCheckBox>(Window(), "takeDescriptions")->isChecked());
     for (const Notel& n : Project().notels)
         EXPECT_NE(n.type, COMPILATION_NOTEL_TYPE) << "the compilation notel is never saved";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-over with open editors
+
+class EditorHandOverTest : public CompilationWindowTest {
+  protected:
+    // The text control of notel `id`'s editor, opened as a double click would; null while the
+    // program has no editor window.
+    static QTextEdit* OpenEditorText(int id) {
+        OpenEditor(id);
+        QWidget* editor = FindEditorWindow(id);
+        return editor ? editor->findChild<QTextEdit*>() : nullptr;
+    }
+    static QString Shown(const QTextEdit* edit) {
+        return edit->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    }
+};
+
+TEST_F(EditorHandOverTest, AnOpenEditorOfTheCompilationNotelShowsTheNewText) {
+    const int a = Add(QStringLiteral("A"), QStringLiteral("erste"));
+    AddToCompilation(a);
+    Project().useDescription = 1;
+    CompileText();
+    const int id = FindOrCreateCompilationNotel();
+    QTextEdit* edit = OpenEditorText(id);
+    if (!edit) GTEST_SKIP() << "no editor window in this build";
+    AddToCompilation(Add(QStringLiteral("B"), QStringLiteral("zweite")));
+    ShowWindow();
+    ClickButton(Child<QPushButton>(Window(), "compileButton"));
+    EXPECT_EQ(Shown(edit), QStringLiteral("erste\r\nzweite\r\n"));
+}
+
+TEST_F(EditorHandOverTest, MergingCommitsTheEditorFirstAndReloadsItAfter) {
+    const int q = Add(QStringLiteral("Q"), QString(), QStringLiteral("quelle"));
+    const int p =
+        AddNotel(100, 100, QStringLiteral("P"), QString(), 0, 0, QStringLiteral("alt"), -1, q);
+    QTextEdit* edit = OpenEditorText(p);
+    if (!edit) GTEST_SKIP() << "no editor window in this build";
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("neu"));
+    App().selectedNotelId = p;
+    MergeConnectedNotels();
+    SelectNotelById(p);
+    EXPECT_EQ(CurrentNotel()->content, QStringLiteral("neu\r\n\r\nquelle"));
+    EXPECT_EQ(Shown(edit), CurrentNotel()->content);
 }
 
 // ---------------------------------------------------------------------------------------------
