@@ -257,6 +257,7 @@ TEST_F(CompilationWindowTest, AnEntryWhoseNotelIsGoneKeepsItsRow) {
     Project().compilationEntries = {{0, a}, {1, 4711}, {2, a}};
     ShowWindow();
     EXPECT_EQ(Rows(), (QStringList{"A", MissingNotelListText(4711), "A"}));
+    SaveScreenshot(QStringLiteral("compilation-missing-notel.png"), Window());
     // Removing the placeholder removes its entry, not a neighbour.
     List()->setCurrentRow(1);
     PopupMenu(App().compilationPopup, Window(), Window()->mapToGlobal(QPoint(20, 20)));

@@ -277,12 +277,16 @@ void RefreshCompilationList() {
     auto& entries = Entries();
     QStringList titles;
     titles.reserve(static_cast<qsizetype>(entries.size()));
+    QList<int> missing;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Notel* n = Lookup(index, entries[i].notelId, &last);
+        if (!n) missing << static_cast<int>(i);
         titles << (n ? n->title : MissingNotelListText(entries[i].notelId));
         entries[i].position = static_cast<int>(i);
     }
     list->addItems(titles);
+    for (int row : missing)
+        list->item(row)->setForeground(list->palette().brush(QPalette::Disabled, QPalette::Text));
     // Each entry's notel was made current in turn; the last one stays current.
     if (last != -1) Project().cursor = last;
     SyncCheckBoxes();
