@@ -108,6 +108,7 @@ void CommandImport() {
     ResetProject();
     RebuildWorkspacePicture();
     UpdateTitle();
+    RefreshCompilationList();
     ImportLegacyProject();
     RefreshCompilationList();
     RedrawWorkspace();
