@@ -110,7 +110,6 @@ void CommandImport() {
     UpdateTitle();
     RefreshCompilationList();
     ImportLegacyProject();
-    RefreshCompilationList();
     RedrawWorkspace();
 }
 
