@@ -11,6 +11,7 @@
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkSave.h"
 #include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "QuillmarkCommands.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 

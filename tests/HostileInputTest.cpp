@@ -303,19 +303,19 @@ std::vector<HostileCase> Cases() {
              EXPECT_EQ(r.notels, 4);
              EXPECT_EQ(r.compilationEntries, 3);
              const QStringList expected = {
-                 "id=2147483647 type=2147483647 state=2147483647 connect=2147483647 "
-                 "x=2147483647 y=2147483647 slot=0 size=0",
-                 "id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
-                 "x=-2147483648 y=-2147483648 slot=0 size=0",
-                 "id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 slot=0 size=0",
-                 "id=7 type=-1 state=-1 connect=-2 x=2147483600 y=-5 slot=0 size=0",
-                 "at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1",
-                 "chain 2147483647: 101",
-                 "chain -2147483648: 101",
-                 "chain 0: 101",
-                 "chain 7: 0",
-                 "compilation 1 1",
-                 "stable 1",
+                 QStringLiteral("id=2147483647 type=2147483647 state=2147483647 connect=2147483647 "
+                 "x=2147483647 y=2147483647 slot=0 size=0"),
+                 QStringLiteral("id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
+                 "x=-2147483648 y=-2147483648 slot=0 size=0"),
+                 QStringLiteral("id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 slot=0 size=0"),
+                 QStringLiteral("id=7 type=-1 state=-1 connect=-2 x=2147483600 y=-5 slot=0 size=0"),
+                 QStringLiteral("at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1"),
+                 QStringLiteral("chain 2147483647: 101"),
+                 QStringLiteral("chain -2147483648: 101"),
+                 QStringLiteral("chain 0: 101"),
+                 QStringLiteral("chain 7: 0"),
+                 QStringLiteral("compilation 1 1"),
+                 QStringLiteral("stable 1"),
              };
              EXPECT_EQ(r.extra, expected);
          }},
@@ -386,8 +386,8 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectFiles, HostileInputTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // Pictures: theme icons come from folders that users fill themselves.
@@ -519,8 +519,8 @@ TEST_P(HostileInputPictureTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, HostileInputPictureTest, ::testing::ValuesIn(PictureCases()),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PictureCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // Every picture format cut short at many places: each gives no picture, all of them together

@@ -5,6 +5,7 @@
 #include "NotelResources.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
+#include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -20,7 +21,7 @@
 namespace {
 
 QString Title(const QString& file) {
-    return QStringLiteral("Quillmark 0.1.9 - ") + (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
+    return QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
 }
 
 class MainWindowTest : public RunningAppTest {

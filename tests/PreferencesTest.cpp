@@ -2,6 +2,7 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkPreferences.h"
 #include "QuillmarkThemes.h"
+#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"
 
@@ -18,7 +19,7 @@ QByteArray DefaultFile(int mainX, int mainY, int mainWidth, int mainHeight,
                        const QRect& compilation) {
     QByteArray text = "[Global]\r\n"
                       "ApplicationName = Quillmark\r\n"
-                      "Version = 0.1.9\r\n"
+                      "Version = " QUILLMARK_VERSION_TEXT "\r\n"
                       "StandardFontName = Georgia\r\n"
                       "StandardFontSize = 11\r\n"
                       "Language = English\r\n"

@@ -255,8 +255,8 @@ TEST_P(FailedSaveTest, ShowsTheMessageKeepsTheOldFileAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, FailedSaveTest, ::testing::ValuesIn(FailedSaveCases()),
-                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // quillmark.ini goes through the same safe write: when it cannot be written at quit, the old

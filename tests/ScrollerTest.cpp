@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"HeightJustTooLargePullsInAHorizontalBar", 1, true, 1, false, true, true},
         LayoutCase{"HeightJustTooLargeWidthStillFits", 0, true, 1, false, false, true},
         LayoutCase{"LargerInBothDirections", 300, false, 300, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScrollerTest, AnInnerSizeOfMinusOneIsTheClientSize) {
     Scroller* s = Make(-1, -1, 180, 120);

@@ -3,6 +3,8 @@
 // 409 by 252 logo of the About window, written as a baseline JPEG with libjpeg.
 //
 //   draw_embedded_pictures <output folder> [contact sheet .png]
+#include "QuillmarkVersion.h"
+
 #include <QGuiApplication>
 #include <QFile>
 #include <QFont>
@@ -367,7 +369,7 @@ QImage DrawLogo() {
     sub.setPixelSize(11);
     p.setFont(sub);
     p.drawText(QRectF(30, 104, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Version 0.1.9"));
+               QStringLiteral("Version " QUILLMARK_VERSION_TEXT));
     p.end();
     return logo;
 }

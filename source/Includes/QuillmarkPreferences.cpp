@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "QuillmarkShortcuts.h"
 
-#include "QuillmarkCommands.h"
+#include "QuillmarkCommandNumbers.h"
 #include "QuillmarkStructures.h"
 #include "ZaruZevi/ZaruZevi.h"
 
