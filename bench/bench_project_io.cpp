@@ -2,9 +2,9 @@
 // largest about 50 MB), beside expat alone parsing the same bytes with empty handlers.
 #include "Func_Notels.h"
 #include "QuillmarkLoad.h"
-#include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,8 +2,9 @@
 // the visible block) with 100, 1,000 and 10,000 notels, each connected to the one before it;
 // beside the rendering of the picture alone.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -27,7 +28,7 @@ void MakeProject(int notels) {
     for (int i = 0; i < notels; ++i)
         AddNotel((i * 37) % 960, (i * 53) % 960, QStringLiteral("Szene %1 am Fluss").arg(i),
                  QString(), i % 8, 0, QString(), -1, i > 0 ? i - 1 : -1);
-    App().selectedNotelId = notels / 2;
+    Project().selectedNotelId = notels / 2;
 }
 
 void BM_WorkspacePaint(benchmark::State& state) {

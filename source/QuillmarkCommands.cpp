@@ -7,10 +7,11 @@
 #include "NotelImporter.h"
 #include "OptionWindow.h"
 #include "Platform.h"
-#include "QuillmarkMain.h"
-#include "QuillmarkMainWindow.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkScroller.h"
 #include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 
@@ -50,7 +51,7 @@ void SaveUnder(const QString& chosen, bool updateTitle) {
     App().currentFile = name;
     AddRecentFile(name);
     if (updateTitle)
-        UpdateTitle();
+        NotifyProjectChanged(ProjectChange::FileName);
 }
 
 QString AskForSaveName() {
@@ -63,8 +64,7 @@ QString AskForSaveName() {
 
 void CommandNew() {
     ResetProject();
-    RebuildWorkspacePicture();
-    UpdateTitle();
+    RebuildWorkspacePicture(); // and the title
     RefreshCompilationList();
     RedrawWorkspace();
 }
@@ -77,7 +77,6 @@ void CommandOpen() {
         return;
     AddRecentFile(path);
     OpenProjectFile(path);
-    UpdateTitle();
 }
 
 void CommandOpenRecent(int item) {
@@ -107,8 +106,7 @@ void CommandSaveAs() {
 
 void CommandImport() {
     ResetProject();
-    RebuildWorkspacePicture();
-    UpdateTitle();
+    RebuildWorkspacePicture(); // and the title
     ImportLegacyProject();
     RedrawWorkspace();
 }
@@ -116,9 +114,9 @@ void CommandImport() {
 void CommandQuit() { App().quitRequested = 1; }
 
 void CommandWordCount() {
-    if (App().selectedNotelId == -1)
+    if (Project().selectedNotelId == -1)
         return;
-    SelectNotelById(App().selectedNotelId);
+    SelectNotelById(Project().selectedNotelId);
     ShowMessage(QStringLiteral("Information"),
                 QStringLiteral("Anzahl an Wörtern : ") +
                     QString::number(CountWords(CurrentNotel()->content)));
@@ -165,5 +163,5 @@ void AddRecentFile(const QString& path) {
         std::move_backward(recent.begin(), recent.end() - 1, recent.end());
         recent.front() = path;
     }
-    BuildMenuBar();
+    NotifyProjectChanged(ProjectChange::RecentFiles);
 }

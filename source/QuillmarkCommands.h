@@ -23,6 +23,6 @@ void CommandWebSite();
 void CommandAbout();
 void CommandCreateTestNotels();
 
-// Records a path among the recent files (at the front; a path already there changes nothing)
-// and rebuilds the menu bar.
+// Records a path among the recent files (at the front; a path already there changes nothing);
+// the main window rebuilds its menu bar.
 void AddRecentFile(const QString& path);

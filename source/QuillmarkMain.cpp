@@ -6,12 +6,12 @@
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkBackup.h"
-#include "QuillmarkLoad.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkShortcuts.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkThemes.h"
 #include "QuillmarkWorkspaceMouse.h"
 
@@ -32,7 +32,7 @@ bool OpenMainWindow() {
         prefs.mainWindowHeight = DEFAULT_MAIN_WINDOW_SIZE;
         centre = true;
     }
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     auto* window = new MainWindow();
     window->setWindowTitle(QStringLiteral("Quillmark"));
     window->resize(prefs.mainWindowWidth, prefs.mainWindowHeight);
@@ -63,7 +63,7 @@ bool StartUp() {
     app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
     app.titleFont.setPointSize(10);
     app.quitRequested = 0;                                             // 5
-    app.defaultThemeName = QStringLiteral("Book");
+    Project().defaultThemeName = QStringLiteral("Book");
     LoadEmbeddedImages();                                              // 6
     ListThemes();                                                      // 7
     ListLanguages(QStringLiteral("Languages"), LanguageNames());       // 8
@@ -114,8 +114,14 @@ void RunMainLoop() {
     }
 }
 
+void CaptureWindowGeometry() {
+    CaptureMainWindowGeometry();
+    CaptureCompilationWindowGeometry();
+}
+
 void ShutDown() {
     StopBackupTimer();
+    CaptureWindowGeometry();
     SavePreferences();
     Terminate();
 }
@@ -126,38 +132,6 @@ void QuillmarkMain() {
     else
         Terminate(); // the main window could not be opened: nothing shown, nothing saved
     ShutDown();
-}
-
-void ResetProject() {
-    ProjectState& project = Project();
-    project.theme.states.clear();
-    project.compilationEntries.clear();
-    project.notels.clear();
-    project.cursor = -1;
-    for (NotelType& slot : project.theme.types)
-        slot = NotelType{};
-    project.workspacePicture = QImage();
-    App().currentFile.clear();
-    project.theme.name = App().defaultThemeName;
-    App().dragging = 0;
-}
-
-void OpenProjectFile(const QString& path) {
-    ResetProject();
-    // A file that does not parse is not taken as the current file: a later Save then asks
-    // for a name instead of writing an empty project over it.
-    if (LoadProjectFile(path))
-        App().currentFile = path;
-    RebuildWorkspacePicture();
-    RedrawWorkspace();
-    UpdateTitle();
-}
-
-void RebuildWorkspacePicture(ThemeLoad when) {
-    Project().workspacePicture =
-        QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
-    LoadTheme(when);
-    UpdateTitle();
 }
 
 void StartBackupTimer() {

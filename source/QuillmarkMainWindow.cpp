@@ -1,12 +1,11 @@
 #include "QuillmarkMainWindow.h"
 
 #include "Func_Compilations.h"
-#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
-#include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
 #include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
@@ -23,7 +22,19 @@
 MainWindow::MainWindow() : client_(new QWidget(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setCentralWidget(client_);
+    // The title follows the project's file and the Recent menu the recent files; only the
+    // program's main window follows them, not one a test made beside it.
+    listener_ = AddProjectListener([this](ProjectChange change) {
+        if (this != TheMainWindow())
+            return;
+        if (change == ProjectChange::FileName)
+            UpdateTitle();
+        else if (change == ProjectChange::RecentFiles)
+            BuildMenuBar();
+    });
 }
+
+MainWindow::~MainWindow() { RemoveProjectListener(listener_); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
@@ -31,6 +42,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
+
+void CaptureMainWindowGeometry() {
+    // A window that does not exist keeps the geometry stored for it, so it opens where it was.
+    const QWidget* window = App().mainWindow;
+    if (!window)
+        return;
+    Preferences& p = Prefs();
+    p.mainWindowX = window->x();
+    p.mainWindowY = window->y();
+    p.mainWindowWidth = window->width();
+    p.mainWindowHeight = window->height();
+}
 
 void CreateStatusBar() {
     MainWindow* window = TheMainWindow();
@@ -179,16 +202,6 @@ void UpdateTitle() {
             App().currentFile.isEmpty() ? QStringLiteral("unknown.nxl") : App().currentFile;
         window->setWindowTitle(QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + file);
     }
-}
-
-void RedrawWorkspace() {
-    // The workspace's paint renders the picture itself; only without a shown workspace is it
-    // rendered here, so a redraw renders once.
-    QWidget* view = App().workspace;
-    if (view && view->isVisible())
-        RepaintWorkspace();
-    else
-        DrawAllNotels();
 }
 
 void LayoutWorkspace(int clientWidth, int clientHeight) {

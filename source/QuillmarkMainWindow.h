@@ -9,6 +9,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // The client area in which the workspace control is placed.
     QWidget* Client() const { return client_; }
@@ -19,17 +20,19 @@ protected:
 
 private:
     QWidget* client_;
+    int listener_; // its ProjectNotifier listener
 };
 
 MainWindow* TheMainWindow();
+// Records the main window's frame position and inner size in Prefs(); without a main window
+// the stored geometry stays.
+void CaptureMainWindowGeometry();
 
 void CreateStatusBar();
 void SetStatusText(int field, const QString& text);
 void BuildMenuBar();
 // Sets the caption from currentFile.
 void UpdateTitle();
-// Draws all notels into the workspace picture and repaints the workspace.
-void RedrawWorkspace();
 // Lays the workspace control out for a main window of this inner size.
 void LayoutWorkspace(int clientWidth, int clientHeight);
 // The main window's EVENT_SIZE handler.

@@ -3,8 +3,10 @@
 // at the start; past either limit the child is ended and the test fails. Each must end with
 // its defined outcome: loaded, or refused with the "Error in XML-File" box.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "support/ChildProcess.h"
 #include "support/FakePlatform.h"

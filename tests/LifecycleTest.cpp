@@ -1,4 +1,5 @@
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
@@ -33,7 +34,7 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 6);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
     EXPECT_EQ(Project().workspacePicture.size(), QSize(1000, 1000));
     ASSERT_NE(App().workspace, nullptr);
@@ -107,7 +108,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     Project().useDescription = 1;
     App().currentFile = QStringLiteral("/x.nxl");
     App().dragging = 1;
-    App().defaultThemeName = QStringLiteral("Kino");
+    Project().defaultThemeName = QStringLiteral("Kino");
     ResetProject();
     EXPECT_TRUE(Project().notels.empty());
     EXPECT_EQ(Project().cursor, -1);

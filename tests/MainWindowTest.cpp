@@ -6,6 +6,7 @@
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkVersion.h"
+#include "QuillmarkProject.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -237,7 +238,7 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
     EXPECT_TRUE(platform().requesters[1].save);
 
     // F9 counts the selected notel's words.
-    App().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
+    Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
                                      QStringLiteral("Ein kurzer Satz"), -1, -1);
     QTest::keyClick(window_, Qt::Key_F9);
     ASSERT_EQ(platform().messages.size(), 2u);
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
 TEST_F(MainWindowTest, WordCountShowsTheSelectedNotelsCountAndNothingWithoutSelection) {
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     EXPECT_TRUE(platform().messages.empty());
-    App().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
+    Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
                                      QStringLiteral("Ich bin da\r\nund du auch"), -1, -1);
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     ASSERT_EQ(platform().messages.size(), 1u);

@@ -74,9 +74,9 @@ TEST_F(NotelStoreTest, DeleteRemovesConnectionsToItAndClearsTheSelection) {
     Add(2, 1);
     Add(3, 1);
     Add(4, 2);
-    App().selectedNotelId = 1;
+    Project().selectedNotelId = 1;
     DeleteNotel(1);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     for (const Notel& n : Project().notels)
         EXPECT_EQ(n.connect_id, n.id == 4 ? 2 : -1) << n.id;
 }

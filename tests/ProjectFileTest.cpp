@@ -1,6 +1,7 @@
 #include "Func_Notels.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"

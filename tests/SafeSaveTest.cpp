@@ -1,6 +1,7 @@
 // Saving never costs the user the file they had: a save killed at any moment leaves the old
 // or the new file, whole; a save that fails says so, keeps the old file and leaves no
 // temporary file behind, and the program goes on with the project as it was.
+#include "Common/SafeFile.h"
 #include "Func_Notels.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkPreferences.h"

@@ -1,6 +1,7 @@
 // The workspace view in front of the scroller: the paint, the margins, the scroll offsets and the
 // main window's workspace.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkScroller.h"
@@ -264,7 +265,7 @@ TEST_F(MainWindowWorkspaceTest, TheMainWindowIsFilledByTheWorkspaceAfterEveryRes
 
     MakeSampleTheme();
     MakeSampleNotels();
-    App().selectedNotelId = 7;
+    Project().selectedNotelId = 7;
     RedrawWorkspace();
     const QImage shot = window->grab().toImage();
     SaveShot(shot, QStringLiteral("quillmark-main-window.png"));

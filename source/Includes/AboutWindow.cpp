@@ -1,7 +1,7 @@
 #include "AboutWindow.h"
 
 #include "NotelResources.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,9 @@
 #include "Func_Compilations.h"
 
 #include "NotYet.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
+
+#include <QWidget>
 
 // The compilation window is not built yet: it is not shown, and its list has nothing to show.
 void ShowCompilationWindow() {}
@@ -17,3 +19,15 @@ void AddToCompilation(int id) {
 }
 
 void MergeConnectedNotels() { ShowNotYet(QStringLiteral("Das Zusammenfügen")); }
+
+void CaptureCompilationWindowGeometry() {
+    // A window that does not exist keeps the geometry stored for it, so it opens where it was.
+    const QWidget* window = App().compilationWindow;
+    if (!window)
+        return;
+    Preferences& p = Prefs();
+    p.compilationWindowX = window->x();
+    p.compilationWindowY = window->y();
+    p.compilationWindowWidth = window->width();
+    p.compilationWindowHeight = window->height();
+}

@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "QuillmarkSave.h"
+#include "Common/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,6 @@
 #include "QuillmarkStructures.h"
 #include "QuillmarkVersion.h"
 
-#include <QWidget>
-
 namespace {
 
 const QString kFileName = QStringLiteral("quillmark.ini");
@@ -44,16 +42,6 @@ void WriteGeometry(IniFile& ini, Geometry g) {
     ini.WriteInteger(QStringLiteral("height"), g.height);
 }
 
-// A window that does not exist keeps the geometry stored for it, so it opens where it was.
-void Capture(const QWidget* window, Geometry g) {
-    if (!window)
-        return;
-    g.x = window->x();
-    g.y = window->y();
-    g.width = window->width();
-    g.height = window->height();
-}
-
 QString RecentKey(size_t slot) {
     return QStringLiteral("RecentFile%1").arg(slot);
 }
@@ -81,14 +69,7 @@ void LoadPreferences() {
     ini.Close();
 }
 
-void CaptureWindowGeometry() {
-    Preferences& p = Prefs();
-    Capture(App().mainWindow, MainWindowGeometry(p));
-    Capture(App().compilationWindow, CompilationGeometry(p));
-}
-
 void SavePreferences() {
-    CaptureWindowGeometry();
     Preferences& p = Prefs();
     IniFile ini;
     if (!ini.CreateForWriting(kFileName)) return;

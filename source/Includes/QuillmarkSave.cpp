@@ -1,15 +1,9 @@
 #include "QuillmarkSave.h"
 
+#include "Common/SafeFile.h"
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -247,33 +241,6 @@ QByteArray ProjectDocumentText() {
     w.EndTag("quillmark");
     out.append(kLineBreak);
     return out;
-}
-
-bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        file.cancelWriting();
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(data) != data.size() || !file.flush())
-        return fail(file.errorString());
-    // The data must be on the disk before the new file replaces the old one.
-    if (::fsync(file.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.commit())
-        return fail(file.errorString());
-    // And the replacement itself, so that after a power loss the folder names the new file.
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 bool SaveProjectFile(const QString& path) {

@@ -1,22 +1,15 @@
-// The program's records: one notel, the open project, the application's runtime state and the
-// preferences. Each has exactly one global instance, reached through App(), Project() and
-// Prefs(); ResetGlobalState() gives fresh ones (start of the program, and between tests).
+// The model's records: one notel, the theme, the open project and the preferences. The project
+// and the preferences have one global instance each, reached through Project() and Prefs().
+// The windows' own state is AppState (QuillmarkAppState.h).
 #pragma once
 
 #include "QuillmarkConstants.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <vector>
-
-class QWidget;
-class QMenu;
-class QTextEdit;
-class QTimer;
 
 struct Notel {
     int id = 0;
@@ -76,36 +69,10 @@ struct ProjectState {
     int targetWordCount = 0;
 
     QImage workspacePicture; // null while none exists
-};
 
-struct AppState {
+    int selectedNotelId = -1; // the notel selected on the workspace, -1 for none
+    // The theme a new project gets, and the one drawn when a project's theme is missing.
     QString defaultThemeName = QStringLiteral("Book");
-    QFont standardFont;
-    QFont titleFont;
-    QPointer<QWidget> mainWindow;
-    QPointer<QWidget> workspace;
-    QPointer<QTextEdit> hiddenRichEdit;
-    int menuBarHeight = 0;
-    int selectedNotelId = -1;
-    QPointer<QWidget> compilationWindow; // null: the window does not exist
-    QString currentFile;
-    int quitRequested = 0;
-
-    // The main loop's view of the main window: a tick of BACKUP_TIMER waiting to be handled,
-    // and a close request of the main window.
-    QPointer<QTimer> backupTimer;
-    bool backupTickPending = false;
-    bool mainWindowCloseRequested = false;
-
-    // Workspace mouse handling and pop-up menus.
-    QPointer<QMenu> workspacePopup;
-    QPointer<QMenu> notelPopup;
-    QPointer<QMenu> editorPopup;
-    QPointer<QMenu> compilationPopup;
-    int dragging = 0;
-    int dragNotelId = -1;
-    int dragOffsetX = 0;
-    int dragOffsetY = 0;
 };
 
 struct Preferences {
@@ -129,7 +96,8 @@ struct Preferences {
     std::array<QString, RECENT_FILE_SLOTS> recentFiles;
 };
 
-AppState& App();
 ProjectState& Project();
 Preferences& Prefs();
-void ResetGlobalState();
+// Fresh project, preferences and project listeners; ResetGlobalState() (QuillmarkAppState.h)
+// resets these together with the windows' state.
+void ResetModelState();

@@ -98,7 +98,7 @@ bool LoadTheme(ThemeLoad when) {
     if (when == ThemeLoad::StartUp) Terminate();
 
     // The project is drawn with the standard theme but keeps its own theme name.
-    for (const QString& standard : {App().defaultThemeName, QStringLiteral("Book")}) {
+    for (const QString& standard : {Project().defaultThemeName, QStringLiteral("Book")}) {
         if (standard != theme.name && ThemeFileExists(standard)) {
             ReadTheme(standard, theme);
             return false;

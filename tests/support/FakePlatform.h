@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>

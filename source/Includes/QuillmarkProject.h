@@ -1,0 +1,16 @@
+// The operations on the project as a whole, shared by the commands and start-up: emptying it,
+// opening a project file and fetching its theme. The main window follows through
+// ProjectNotifier.h.
+#pragma once
+
+#include "QuillmarkThemes.h"
+
+#include <QString>
+
+// Empties the project (notels, compilation, theme, file name) and ends any drag; the id
+// counter and the selection stay.
+void ResetProject();
+// Resets the project and loads `path` into it; a file that loads is the current file after.
+void OpenProjectFile(const QString& path);
+// A fresh workspace picture, the project's theme (see LoadTheme) and the title.
+void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
