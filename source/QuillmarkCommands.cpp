@@ -107,6 +107,7 @@ void CommandSaveAs() {
 void CommandImport() {
     ResetProject();
     RebuildWorkspacePicture(); // and the title
+    RefreshCompilationList();
     ImportLegacyProject();
     RedrawWorkspace();
 }

@@ -108,6 +108,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     Project().useDescription = 1;
     App().currentFile = QStringLiteral("/x.nxl");
     App().dragging = 1;
+    Project().selectedNotelId = 0;
     Project().defaultThemeName = QStringLiteral("Kino");
     ResetProject();
     EXPECT_TRUE(Project().notels.empty());
@@ -120,6 +121,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     EXPECT_EQ(Project().useDescription, 1) << "the check boxes are not reset";
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(App().dragging, 0);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
 }
 

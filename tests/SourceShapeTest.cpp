@@ -141,11 +141,9 @@ TEST(SourceShapeTest, UnitsIncludeEachOtherWithoutACycle) {
 }
 
 TEST(SourceShapeTest, TheModelIncludesOnlyModelHeadersAndNoWidgets) {
+    // The model's units and headers, and the platform seam's interface.
     const QSet<QString> model = ModelUnits();
     ASSERT_TRUE(model.contains(QStringLiteral("Includes/Func_Notels")));
-    // Header-only parts the model may use: its constants and the platform seam's interface.
-    QSet<QString> allowed = model;
-    allowed << QStringLiteral("Includes/QuillmarkConstants") << QStringLiteral("Includes/Platform");
     for (const QString& file : SourceFiles()) {
         if (!model.contains(UnitOf(file)))
             continue;
@@ -153,7 +151,7 @@ TEST(SourceShapeTest, TheModelIncludesOnlyModelHeadersAndNoWidgets) {
             if (inc.quoted) {
                 const QString target = Resolve(file, inc.name);
                 if (!target.isEmpty()) {
-                    EXPECT_TRUE(allowed.contains(UnitOf(target)))
+                    EXPECT_TRUE(model.contains(UnitOf(target)))
                         << UnitOf(file).toStdString() << " includes " << inc.name.toStdString();
                 }
             } else {

@@ -17,6 +17,8 @@ void ResetProject() {
     App().currentFile.clear();
     project.theme.name = Project().defaultThemeName;
     App().dragging = 0;
+    // A selection left over from the previous project names a notel that is gone.
+    project.selectedNotelId = -1;
 }
 
 void OpenProjectFile(const QString& path) {

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-// Empties the project (notels, compilation, theme, file name) and ends any drag; the id
-// counter and the selection stay.
+// Empties the project (notels, compilation, theme, file name, selection) and ends any drag; the
+// id counter stays.
 void ResetProject();
 // Resets the project and loads `path` into it; a file that loads is the current file after.
 void OpenProjectFile(const QString& path);
