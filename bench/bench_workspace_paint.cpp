@@ -3,8 +3,8 @@
 // beside the rendering of the picture alone.
 #include "Func_Notels.h"
 #include "Func_NotelsDraw.h"
-#include "QuillmarkScroller.h"
 #include "QuillmarkAppState.h"
+#include "QuillmarkScroller.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -54,10 +54,12 @@ BENCHMARK(BM_WorkspacePaint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_DrawAllNotels)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -70,9 +70,9 @@ void CommandNew() {
 }
 
 void CommandOpen() {
-    const QString path = CurrentPlatform().OpenFileRequester(
-        QStringLiteral("Select File to load"), QString::fromUtf8(kProjectFilePatternOpen),
-        QString());
+    const QString path =
+        CurrentPlatform().OpenFileRequester(QStringLiteral("Select File to load"),
+                                            QString::fromUtf8(kProjectFilePatternOpen), QString());
     if (path.isEmpty())
         return;
     AddRecentFile(path);
@@ -141,10 +141,10 @@ void CommandAbout() { WithMainWindowDisabled(ShowAboutWindow); }
 
 void CommandCreateTestNotels() {
     const QString title = QStringLiteral("test des ersten und einzigen Notelmeisters");
-    const int a = AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"),
-                           -1, -1);
-    const int b = AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"),
-                           -1, -1);
+    const int a =
+        AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"), -1, -1);
+    const int b =
+        AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"), -1, -1);
     SetConnection(a, b);
     Platform& platform = CurrentPlatform();
     for (int i = 0; i <= 20; ++i) {

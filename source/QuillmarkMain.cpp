@@ -5,13 +5,13 @@
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "Platform.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkBackup.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
 #include "QuillmarkProject.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkShortcuts.h"
-#include "QuillmarkAppState.h"
 #include "QuillmarkThemes.h"
 #include "QuillmarkWorkspaceMouse.h"
 
@@ -59,42 +59,42 @@ bool StartUp() {
     LanguageNames().clear();
     LanguageTexts().clear();
     AppState& app = App();
-    app.compilationWindow = nullptr;                                   // 3
-    app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
+    app.compilationWindow = nullptr;                 // 3
+    app.titleFont = QFont(QStringLiteral("Tahoma")); // 4
     app.titleFont.setPointSize(10);
-    app.quitRequested = 0;                                             // 5
+    app.quitRequested = 0; // 5
     Project().defaultThemeName = QStringLiteral("Book");
-    LoadEmbeddedImages();                                              // 6
-    ListThemes();                                                      // 7
-    ListLanguages(QStringLiteral("Languages"), LanguageNames());       // 8
-    LoadPreferences();                                                 // 9
-    LoadLanguage();                                                    // 10
-    app.standardFont = QFont(Prefs().standardFontName);                // 11
+    LoadEmbeddedImages();                                        // 6
+    ListThemes();                                                // 7
+    ListLanguages(QStringLiteral("Languages"), LanguageNames()); // 8
+    LoadPreferences();                                           // 9
+    LoadLanguage();                                              // 10
+    app.standardFont = QFont(Prefs().standardFontName);          // 11
     app.standardFont.setPointSize(std::max(1, Prefs().standardFontSize));
-    ResetProject();                                                    // 12
+    ResetProject(); // 12
     RebuildWorkspacePicture(ThemeLoad::StartUp);
-    if (!OpenMainWindow())                                             // 13
+    if (!OpenMainWindow()) // 13
         return false;
-    CreateStatusBar();                                                 // 14
-    BuildMenuBar();                                                    // 15
-    SetStatusText(0, QStringLiteral("Area normal"));                   // 16
-    auto* hidden = new QTextEdit(TheMainWindow()->Client());           // 17
+    CreateStatusBar();                                       // 14
+    BuildMenuBar();                                          // 15
+    SetStatusText(0, QStringLiteral("Area normal"));         // 16
+    auto* hidden = new QTextEdit(TheMainWindow()->Client()); // 17
     hidden->setGeometry(80000, 80000, 100, 100);
     hidden->hide();
     app.hiddenRichEdit = hidden;
     const int menuBarHeight = TheMainWindow()->menuBar()->sizeHint().height();
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
-                                        380 - menuBarHeight);          // 18
-    RegisterWorkspaceHandlers();                                       // 19
-    BuildPopupMenus();                                                 // 20
-    app.menuBarHeight = menuBarHeight;                                 // 21
-    ShowCompilationWindow();                                           // 22
-    InstallShortcuts();                                                // 23
-    UpdateTitle();                                                     // 24
-    MainWindow* window = TheMainWindow();                              // 25
+                                        380 - menuBarHeight); // 18
+    RegisterWorkspaceHandlers();                              // 19
+    BuildPopupMenus();                                        // 20
+    app.menuBarHeight = menuBarHeight;                        // 21
+    ShowCompilationWindow();                                  // 22
+    InstallShortcuts();                                       // 23
+    UpdateTitle();                                            // 24
+    MainWindow* window = TheMainWindow();                     // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
-    EnsureBackupFolder();                                              // 26
+    EnsureBackupFolder(); // 26
     StartBackupTimer();
     return true;
 }

@@ -77,8 +77,8 @@ void CreateStatusBar() {
 
 void SetStatusText(int field, const QString& text) {
     if (MainWindow* window = TheMainWindow())
-        if (auto* label = window->statusBar()->findChild<QLabel*>(
-                QStringLiteral("statusField%1").arg(field)))
+        if (auto* label =
+                window->statusBar()->findChild<QLabel*>(QStringLiteral("statusField%1").arg(field)))
             label->setText(text);
 }
 
@@ -142,7 +142,8 @@ void BuildMenuBar() {
     bar->setObjectName(QStringLiteral("menuBar"));
     window->setMenuBar(bar);
 
-    QMenu* file = bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
+    QMenu* file =
+        bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menuFile"));
     AddItems(file, window,
              {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
@@ -173,14 +174,14 @@ void BuildMenuBar() {
 
     QMenu* extras = bar->addMenu(QStringLiteral("Extras"));
     extras->setObjectName(QStringLiteral("menuExtras"));
-    AddItems(extras, window,
-             {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr,
-               Run<ShowSearchWindow>},
-              {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
+    AddItems(
+        extras, window,
+        {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr, Run<ShowSearchWindow>},
+         {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
 
     QMenu* help = bar->addMenu(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("menuHilfe"));
@@ -191,9 +192,9 @@ void BuildMenuBar() {
 
     QMenu* dev = bar->addMenu(QStringLiteral("Dev"));
     dev->setObjectName(QStringLiteral("menuDev"));
-    AddItems(dev, window,
-             {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr,
-               Run<CommandCreateTestNotels>}});
+    AddItems(
+        dev, window,
+        {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr, Run<CommandCreateTestNotels>}});
 }
 
 void UpdateTitle() {

@@ -4,17 +4,17 @@
 #include "Func_Notels.h"
 #include "NotelResources.h"
 #include "NotelWindow.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPrintNotel.h"
 #include "QuillmarkScroller.h"
-#include "QuillmarkAppState.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
-#include <QInputEvent>
 #include <QIcon>
+#include <QInputEvent>
 #include <QMenu>
 #include <QPixmap>
 

@@ -19,7 +19,7 @@ namespace {
 const QDateTime kTick(QDate(2027, 3, 3), QTime(9, 5, 41));
 
 class BackupTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         platform().now = kTick;
@@ -159,7 +159,7 @@ TEST_F(BackupTest, AnUnwritableBackupIsReportedOnceUntilOneSucceeds) {
 }
 
 class BackupTimerTest : public RunningAppTest {
-  protected:
+protected:
     // Restarts the backup timer firing every few milliseconds, as a short interval would.
     void StartFastTimer() {
         Prefs().backupEnabled = 1;
@@ -182,7 +182,8 @@ TEST_F(BackupTimerTest, AStartUpMakesTheFolderAndTheIdleProgramWritesABackup) {
     QTimer watcher;
     int waited = 0;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (folder_.Exists(expected) || ++waited > 1000) App().quitRequested = 1;
+        if (folder_.Exists(expected) || ++waited > 1000)
+            App().quitRequested = 1;
     });
     watcher.start(5);
     RunMainLoop();

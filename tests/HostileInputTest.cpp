@@ -16,8 +16,8 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <climits>
 #include <expat.h>
 #include <zlib.h>
@@ -167,8 +167,8 @@ std::vector<HostileCase> Cases() {
          }},
         {"QuadraticEntityBlowUp",
          [](const QString& path) {
-             const QByteArray dtd = "<!DOCTYPE quillmark [<!ENTITY big \"" +
-                                    QByteArray(64 * 1024, 'x') + "\">]>\n";
+             const QByteArray dtd =
+                 "<!DOCTYPE quillmark [<!ENTITY big \"" + QByteArray(64 * 1024, 'x') + "\">]>\n";
              WriteRepeated(path, "<?xml version=\"1.0\"?>\n" + dtd + "<quillmark><project>",
                            "&big;", 20000, kClose);
          },
@@ -195,23 +195,19 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(kMarkupTooLarge,
-                                       2, path));
+             ExpectRefused(r, XmlError(kMarkupTooLarge, 2, path));
          }},
         {"HundredMegabyteComment",
          [](const QString& path) {
-             WriteRepeated(path, kOpen + "<!--", QByteArray(1024, 'c'), 100 * 1024,
-                           "-->" + kClose);
+             WriteRepeated(path, kOpen + "<!--", QByteArray(1024, 'c'), 100 * 1024, "-->" + kClose);
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(kMarkupTooLarge,
-                                       2, path));
+             ExpectRefused(r, XmlError(kMarkupTooLarge, 2, path));
          }},
         {"HundredMegabyteNotelText",
          [](const QString& path) {
-             WriteRepeated(path,
-                           kOpen + "<notels><notel id=\"1\"><content><![CDATA[",
+             WriteRepeated(path, kOpen + "<notels><notel id=\"1\"><content><![CDATA[",
                            QByteArray("Lorem ipsum \xC3\xA4\r\n").repeated(64), 100 * 1024,
                            "]]></content></notel></notels>" + kClose);
          },
@@ -219,10 +215,12 @@ std::vector<HostileCase> Cases() {
          [](const LoadReport& r, const QString& path) {
              EXPECT_FALSE(r.loaded);
              ASSERT_EQ(r.messages.size(), 1);
-             EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Error in XML-File\nError (line ")));
+             EXPECT_TRUE(
+                 r.messages[0].startsWith(QStringLiteral("Error in XML-File\nError (line ")));
              EXPECT_TRUE(r.messages[0].endsWith(
                  QStringLiteral(") =project too large to load (more than 128 MB of text and "
-                                "notels)\nFile=") + path))
+                                "notels)\nFile=") +
+                 path))
                  << r.messages[0].toStdString();
              EXPECT_EQ(r.notels, 0);
          }},
@@ -259,8 +257,10 @@ std::vector<HostileCase> Cases() {
          }},
         {"InvalidUtf8InAText",
          [](const QString& path) {
-             ASSERT_TRUE(WriteAll(path, kOpen + "<notels><notel id=\"1\"><title>\n\n<![CDATA[a"
-                                                "\xFF\xFE]]></title></notel></notels>" + kClose));
+             ASSERT_TRUE(WriteAll(path, kOpen +
+                                            "<notels><notel id=\"1\"><title>\n\n<![CDATA[a"
+                                            "\xFF\xFE]]></title></notel></notels>" +
+                                            kClose));
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
@@ -293,8 +293,9 @@ std::vector<HostileCase> Cases() {
                  extra << QStringLiteral("chain %1: %2").arg(n.id).arg(chain.size());
              }
              DrawAllNotels();
-             extra << QStringLiteral("compilation %1 %2").arg(Project().useDescription).arg(
-                          Project().useContent);
+             extra << QStringLiteral("compilation %1 %2")
+                          .arg(Project().useDescription)
+                          .arg(Project().useContent);
              const QByteArray first = ProjectDocumentText();
              ResetProject();
              LoadProjectData(first, QStringLiteral("again"));
@@ -306,12 +307,15 @@ std::vector<HostileCase> Cases() {
              EXPECT_EQ(r.compilationEntries, 3);
              const QStringList expected = {
                  QStringLiteral("id=2147483647 type=2147483647 state=2147483647 connect=2147483647 "
-                 "x=2147483647 y=2147483647 slot=0 size=0"),
-                 QStringLiteral("id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
-                 "x=-2147483648 y=-2147483648 slot=0 size=0"),
-                 QStringLiteral("id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 slot=0 size=0"),
+                                "x=2147483647 y=2147483647 slot=0 size=0"),
+                 QStringLiteral(
+                     "id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
+                     "x=-2147483648 y=-2147483648 slot=0 size=0"),
+                 QStringLiteral("id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 "
+                                "slot=0 size=0"),
                  QStringLiteral("id=7 type=-1 state=-1 connect=-2 x=2147483600 y=-5 slot=0 size=0"),
-                 QStringLiteral("at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1"),
+                 QStringLiteral(
+                     "at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1"),
                  QStringLiteral("chain 2147483647: 101"),
                  QStringLiteral("chain -2147483648: 101"),
                  QStringLiteral("chain 0: 101"),
@@ -321,8 +325,7 @@ std::vector<HostileCase> Cases() {
              };
              EXPECT_EQ(r.extra, expected);
          }},
-        {"HundredThousandNotels",
-         MakeHugeProject,
+        {"HundredThousandNotels", MakeHugeProject,
          [](QStringList& extra) {
              extra << QStringLiteral("first %1 last %2")
                           .arg(Project().notels.front().title, Project().notels.back().title);
@@ -406,8 +409,8 @@ QByteArray BigEndian32(quint32 v) {
 
 QByteArray PngChunk(const char* type, const QByteArray& data) {
     const QByteArray typed = QByteArray(type) + data;
-    const auto crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
-                                     uInt(typed.size())));
+    const auto crc =
+        quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
     return BigEndian32(quint32(data.size())) + typed + BigEndian32(crc);
 }
 
@@ -431,13 +434,14 @@ QByteArray PngOfZeros(quint32 width, quint32 height) {
         } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
     }
     deflateEnd(&z);
-    const QByteArray ihdr = BigEndian32(width) + BigEndian32(height) + QByteArray("\x08\x06\0\0\0", 5);
+    const QByteArray ihdr =
+        BigEndian32(width) + BigEndian32(height) + QByteArray("\x08\x06\0\0\0", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", out) +
            PngChunk("IEND", {});
 }
 
-// The progressive fixture, declared 4096 by 4096 (as large as allowed), with its last scan repeated thousands of
-// times: without a limit, each scan makes the decoder go over the whole picture again.
+// The progressive fixture, declared 4096 by 4096 (as large as allowed), with its last scan repeated
+// thousands of times: without a limit, each scan makes the decoder go over the whole picture again.
 QByteArray JpegWithThousandsOfScans() {
     QByteArray jpeg = PictureFixture("quad-progressive.jpg");
     const qsizetype sof = jpeg.indexOf("\xFF\xC2");
@@ -472,8 +476,8 @@ std::vector<PictureCase> PictureCases() {
                     PngChunk("IEND", {});
          },
          QSize()},
-        {"PngOfTheLargestSizeFromAFewKilobytes", []() -> QByteArray { return PngOfZeros(4096, 4096); },
-         QSize(4096, 4096)},
+        {"PngOfTheLargestSizeFromAFewKilobytes",
+         []() -> QByteArray { return PngOfZeros(4096, 4096); }, QSize(4096, 4096)},
         {"JpegWithThousandsOfScans", JpegWithThousandsOfScans, QSize()},
         {"BmpDeclaring100000By100000",
          []() -> QByteArray {
@@ -528,15 +532,23 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostileInputPictureTest, ::testing::ValuesIn(
 // Every picture format cut short at many places: each gives no picture, all of them together
 // within the same limits.
 TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
-    const char* fixtures[] = {"quad.png",   "quad-interlaced.png", "quad-palette.png",
-                              "quad.jpg",   "quad-progressive.jpg", "quad-cmyk.jpg",
-                              "quad.ico",   "quad24.bmp",          "grad8-rle.bmp",
-                              "quad1.bmp",  "quad32.bmp"};
+    const char* fixtures[] = {"quad.png",
+                              "quad-interlaced.png",
+                              "quad-palette.png",
+                              "quad.jpg",
+                              "quad-progressive.jpg",
+                              "quad-cmyk.jpg",
+                              "quad.ico",
+                              "quad24.bmp",
+                              "grad8-rle.bmp",
+                              "quad1.bmp",
+                              "quad32.bmp"};
     std::vector<QByteArray> cuts;
     for (const char* name : fixtures) {
         const QByteArray whole = PictureFixture(name);
         ASSERT_FALSE(whole.isEmpty()) << name;
-        for (qsizetype length = 1; length < whole.size(); length += std::max<qsizetype>(1, whole.size() / 40))
+        for (qsizetype length = 1; length < whole.size();
+             length += std::max<qsizetype>(1, whole.size() / 40))
             cuts.push_back(whole.left(length));
         cuts.push_back(whole.left(whole.size() - 1));
     }
@@ -553,7 +565,8 @@ TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
 TEST_F(QuillmarkTest, ExpatGuardsAgainstEntityAmplification) {
     bool found = false;
     for (const XML_Feature* f = XML_GetFeatureList(); f->feature != XML_FEATURE_END; ++f)
-        found |= f->feature == XML_FEATURE_BILLION_LAUGHS_ATTACK_PROTECTION_MAXIMUM_AMPLIFICATION_DEFAULT;
+        found |= f->feature ==
+                 XML_FEATURE_BILLION_LAUGHS_ATTACK_PROTECTION_MAXIMUM_AMPLIFICATION_DEFAULT;
     EXPECT_TRUE(found) << "the expat in use has no protection against entity expansion";
 }
 

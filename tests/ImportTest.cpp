@@ -27,7 +27,7 @@ struct Expected {
 };
 
 class ImportTest : public RunningAppTest {
-  protected:
+protected:
     // Chooses File > Import Notel-Project with the requester answering `path`.
     void Import(const QString& path) {
         platform().requesterAnswers.push_back(path);
@@ -36,7 +36,8 @@ class ImportTest : public RunningAppTest {
 
     static const Notel* ById(int id) {
         for (const Notel& n : Project().notels)
-            if (n.id == id) return &n;
+            if (n.id == id)
+                return &n;
         return nullptr;
     }
 
@@ -63,8 +64,10 @@ class ImportTest : public RunningAppTest {
             EXPECT_EQ(target->title, QString::fromUtf8(e.link));
             int index = 0;
             for (const Notel& other : notels) {
-                if (&other == target) break;
-                if (other.title == target->title) ++index;
+                if (&other == target)
+                    break;
+                if (other.title == target->title)
+                    ++index;
             }
             EXPECT_EQ(index, e.linkIndex);
         }
@@ -156,7 +159,8 @@ TEST_F(ImportTest, TheThemeNameLosesEveryIniAndDefaultsToBook) {
     QTemporaryDir dir;
     for (const Case& c : cases) {
         QByteArray project = "[Workspace]\r\nBoldBaseType = 1\r\n";
-        if (c.themeGroup) project += c.themeGroup;
+        if (c.themeGroup)
+            project += c.themeGroup;
         ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("P.notel")), project));
         platform().messages.clear();
         Import(dir.filePath(QStringLiteral("P.notel")));

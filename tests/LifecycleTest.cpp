@@ -1,6 +1,6 @@
 #include "QuillmarkMain.h"
-#include "QuillmarkProject.h"
 #include "QuillmarkMainWindow.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"
@@ -31,7 +31,8 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(600, 600));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 6);
     EXPECT_EQ(Project().selectedNotelId, -1);

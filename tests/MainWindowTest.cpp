@@ -5,8 +5,8 @@
 #include "NotelResources.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
-#include "QuillmarkVersion.h"
 #include "QuillmarkProject.h"
+#include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -22,7 +22,8 @@
 namespace {
 
 QString Title(const QString& file) {
-    return QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
+    return QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") +
+           (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
 }
 
 class MainWindowTest : public RunningAppTest {
@@ -116,7 +117,9 @@ TEST_F(MainWindowTest, TheSaveCommandsAppendNxlUnlessTheNameEndsInExactlyThat) {
     struct Case {
         const char* chosen;
         const char* written;
-    } cases[] = {{"Book", "Book.nxl"}, {"Book.NXL", "Book.NXL.nxl"}, {"Buch.nxl", "Buch.nxl"},
+    } cases[] = {{"Book", "Book.nxl"},
+                 {"Book.NXL", "Book.NXL.nxl"},
+                 {"Buch.nxl", "Buch.nxl"},
                  {"Notizen.txt", "Notizen.txt.nxl"}};
     for (const Case& c : cases) {
         platform().requesterAnswers.push_back(PathIn(QString::fromUtf8(c.chosen)));
@@ -239,7 +242,7 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
 
     // F9 counts the selected notel's words.
     Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
-                                     QStringLiteral("Ein kurzer Satz"), -1, -1);
+                                         QStringLiteral("Ein kurzer Satz"), -1, -1);
     QTest::keyClick(window_, Qt::Key_F9);
     ASSERT_EQ(platform().messages.size(), 2u);
     EXPECT_EQ(platform().messages[1].text, QStringLiteral("Anzahl an Wörtern : 3"));
@@ -258,7 +261,7 @@ TEST_F(MainWindowTest, WordCountShowsTheSelectedNotelsCountAndNothingWithoutSele
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     EXPECT_TRUE(platform().messages.empty());
     Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
-                                     QStringLiteral("Ich bin da\r\nund du auch"), -1, -1);
+                                         QStringLiteral("Ich bin da\r\nund du auch"), -1, -1);
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].title, QStringLiteral("Information"));

@@ -57,7 +57,7 @@ QRect CompilationWindowGeometry(const QRect& stored = QRect(-1, -1, 0, 0)) {
 }
 
 class PreferencesTest : public QuillmarkTest {
-  protected:
+protected:
     WorkingFolder folder{WorkingFolder::Empty};
 };
 
@@ -168,7 +168,7 @@ TEST_F(PreferencesTest, AFileThatCannotBeWrittenIsNotReported) {
 
 // The whole program in a fresh working folder: start-up with no quillmark.ini, then quit.
 class StartUpTest : public QuillmarkTest {
-  protected:
+protected:
     WorkingFolder folder{WorkingFolder::ShippedData};
 
     void Quit() {

@@ -1,5 +1,5 @@
-#include "Func_Notels.h"
 #include "ProjectNotifier.h"
+#include "Func_Notels.h"
 #include "QuillmarkMainWindow.h"
 #include "support/FakePlatform.h"
 

@@ -26,10 +26,11 @@ ProjectState MakeProject(int version, int notels) {
     ResetGlobalState();
     Project().theme.name = QStringLiteral("Book");
     for (int i = 0; i < notels + version; ++i)
-        AddNotel(i * 3, i * 5, QStringLiteral("Kapitel %1 / Fassung %2").arg(i).arg(version),
-                 QStringLiteral("Beschreibung\r\n").repeated(3), i % 17, i % 4,
-                 QStringLiteral("Fassung %1: „Text“ mit Umlauten äöü.\r\n").arg(version).repeated(20),
-                 -1, i - 1);
+        AddNotel(
+            i * 3, i * 5, QStringLiteral("Kapitel %1 / Fassung %2").arg(i).arg(version),
+            QStringLiteral("Beschreibung\r\n").repeated(3), i % 17, i % 4,
+            QStringLiteral("Fassung %1: „Text“ mit Umlauten äöü.\r\n").arg(version).repeated(20),
+            -1, i - 1);
     Project().compilationEntries.push_back({0, 1});
     ProjectState project = Project();
     ResetGlobalState();
@@ -37,9 +38,8 @@ ProjectState MakeProject(int version, int notels) {
 }
 
 QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class SafeSaveTest : public QuillmarkTest {
@@ -230,8 +230,7 @@ TEST_P(FailedSaveTest, ShowsTheMessageKeepsTheOldFileAndGoesOn) {
         fsize.rlim_cur = fsize.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &fsize);
         const bool unchanged = ProjectDocumentText() == projectText;
-        const bool savedElsewhere =
-            SaveProjectFile(elsewhere + QStringLiteral("/rescue.nxl"));
+        const bool savedElsewhere = SaveProjectFile(elsewhere + QStringLiteral("/rescue.nxl"));
         s << saved << messages << unchanged << savedElsewhere;
         return 0;
     });
@@ -305,8 +304,8 @@ TEST_F(SafeSaveTest, WriteFileSafelyReportsWhyItFailed) {
     ASSERT_TRUE(WriteAll(file, "old"));
     ASSERT_TRUE(WriteFileSafely(file, "new", &error));
     EXPECT_EQ(ReadAll(file), "new");
-    EXPECT_EQ(FolderEntries(dir_.path()), (QStringList{QStringLiteral("folder.ini"),
-                                                       QStringLiteral("ok.ini")}));
+    EXPECT_EQ(FolderEntries(dir_.path()),
+              (QStringList{QStringLiteral("folder.ini"), QStringLiteral("ok.ini")}));
 }
 
 } // namespace

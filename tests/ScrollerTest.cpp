@@ -30,8 +30,7 @@ protected:
 
     static void Wheel(QWidget* target, int delta) {
         QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
 
@@ -162,7 +161,7 @@ TEST_F(ScrollerTest, SettingAPositionOutsideTheRangeDoesNothing) {
         QPoint expected;
     };
     const Case cases[] = {
-        {SCROLLER_SET_HPOS, 100, {100, 0}},     {SCROLLER_SET_HPOS, -1, {100, 0}},
+        {SCROLLER_SET_HPOS, 100, {100, 0}},      {SCROLLER_SET_HPOS, -1, {100, 0}},
         {SCROLLER_SET_HPOS, last + 1, {100, 0}}, {SCROLLER_SET_HPOS, last, {last, 0}},
         {SCROLLER_SET_VPOS, 5, {last, 5}},       {SCROLLER_SET_VPOS, -20, {last, 5}},
         {SCROLLER_SET_VPOS, 100000, {last, 5}},  {SCROLLER_SET_HPOS, 0, {0, 5}},
@@ -183,9 +182,9 @@ TEST_F(ScrollerTest, TheWheelScrollsWholeNotchesOfOneLineStepEach) {
         int expected;
     };
     const Case cases[] = {
-        {100, 120, 80},   {100, 60, 100},  {100, -240, 140}, {100, 119, 100}, {100, -119, 100},
-        {100, 239, 80},   {30, 360, 0},    {0, 120, 0},      {100, -360, 160},
-        {700, -1200, 700}, // clamped at the end: 1000 - 300
+        {100, 120, 80},   {100, 60, 100},    {100, -240, 140}, {100, 119, 100},
+        {100, -119, 100}, {100, 239, 80},    {30, 360, 0},     {0, 120, 0},
+        {100, -360, 160}, {700, -1200, 700}, // clamped at the end: 1000 - 300
     };
     Scroller* s = Make(-1, 1000, 300, 300);
     ASSERT_EQ(s->ClientRect().height(), 300);

@@ -157,8 +157,7 @@ TEST(SourceShapeTest, TheModelIncludesOnlyModelHeadersAndNoWidgets) {
             } else {
                 EXPECT_FALSE(inc.name.startsWith(QStringLiteral("QtWidgets/")) ||
                              inc.name.startsWith(QStringLiteral("QtPrintSupport/")))
-                    << UnitOf(file).toStdString() << " includes <" << inc.name.toStdString()
-                    << ">";
+                    << UnitOf(file).toStdString() << " includes <" << inc.name.toStdString() << ">";
             }
         }
     }

@@ -34,7 +34,7 @@ TEST(ValHexTest, ReadsTheHexDigitsOfATextAsOneNumber) {
 }
 
 class ThemesTest : public QuillmarkTest {
-  protected:
+protected:
     void WriteTheme(const QString& name, const QByteArray& text) {
         folder.Write(QStringLiteral("Themes/") + name + QStringLiteral(".ini"), text);
     }

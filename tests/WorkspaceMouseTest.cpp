@@ -4,9 +4,9 @@
 #include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "Scroller/Scroller.h"
+#include "ZaruZevi/ZaruZevi.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
-#include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -25,8 +25,8 @@ protected:
     }
 
     int Add(int x, int y, int connect = -1, int type = 0, const QString& content = QString()) {
-        const int id = AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content,
-                                -1, connect);
+        const int id =
+            AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content, -1, connect);
         RedrawWorkspace();
         return id;
     }
@@ -50,8 +50,8 @@ protected:
     }
     // Moves the pointer with the left button held, as a drag does.
     void DragTo(QPoint p) {
-        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(view_, &move);
     }
     QMenu* OpenPopupOn(QPoint p) {
@@ -187,12 +187,13 @@ TEST_F(WorkspaceMouseTest, TheNotelPopupOfAPlainNotelHasTheStatesWithACheckMark)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Project().selectedNotelId, a) << "selected before its pop-up opens";
     const QString states = Project().theme.stateDescription;
-    EXPECT_EQ(Items(menu),
-              (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"),
-                           QStringLiteral("-"), QStringLiteral(">") + states, QStringLiteral("-"),
-                           QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
-                           QStringLiteral("43 Drucken"), QStringLiteral("-"),
-                           QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
+    EXPECT_EQ(
+        Items(menu),
+        (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"), QStringLiteral("-"),
+                     QStringLiteral(">") + states, QStringLiteral("-"),
+                     QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
+                     QStringLiteral("43 Drucken"), QStringLiteral("-"),
+                     QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
     QMenu* stateMenu = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
     ASSERT_NE(stateMenu, nullptr);
     const QStringList& names = Project().theme.states;
@@ -303,10 +304,10 @@ namespace {
 
 TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPopup) {
     // Such values only come from files: a box of size 0 at (x, y), and no state checked.
-    const int odd = AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1,
-                             -1);
-    const int negative = AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1,
-                                  QString(), -1, -1);
+    const int odd =
+        AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1, -1);
+    const int negative =
+        AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1, QString(), -1, -1);
     RedrawWorkspace();
     for (const auto& [id, x] : {std::pair(odd, 150), std::pair(negative, 250)}) {
         QMenu* menu = OpenPopupOn(At(x, 150));

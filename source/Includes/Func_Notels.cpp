@@ -107,9 +107,8 @@ void SelectNotelById(int id) {
             return;
         }
     }
-    ShowMessage(QStringLiteral("Error"),
-                QStringLiteral("Failed: SelectNotelById(id.i = ") + QString::number(id) +
-                    QLatin1Char(')'));
+    ShowMessage(QStringLiteral("Error"), QStringLiteral("Failed: SelectNotelById(id.i = ") +
+                                             QString::number(id) + QLatin1Char(')'));
     Terminate();
 }
 

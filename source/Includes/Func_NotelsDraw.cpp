@@ -50,7 +50,6 @@ void DrawSegment(QPainter& painter, qint64 x1, qint64 y1, qint64 x2, qint64 y2) 
                      QPointF(double(x1) + t1 * dx, double(y1) + t1 * dy));
 }
 
-
 } // namespace
 
 namespace {
@@ -64,8 +63,8 @@ void DrawNotelInTitleFont(QPainter& painter, const QFontMetrics& metrics, const 
     if (!InDrawRange(n.x) || !InDrawRange(n.y) || !InDrawRange(size))
         return;
     const Theme& theme = Project().theme;
-    const QColor colour = ColourToQColor(n.id == Project().selectedNotelId ? theme.selectedColour
-                                                                      : theme.textColour);
+    const QColor colour =
+        ColourToQColor(n.id == Project().selectedNotelId ? theme.selectedColour : theme.textColour);
     if (slot && size > 0 && !slot->icon.isNull())
         painter.drawImage(QRect(n.x, n.y, size, size), slot->icon);
     DrawMultilineText(painter, metrics, n.x - 50, n.y + size + 5, 100, 100 - (size + 5), n.title,

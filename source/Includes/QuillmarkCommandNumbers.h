@@ -99,8 +99,8 @@ constexpr std::array kPopupBlocks{
     Block{CMD_COMPILATION_REMOVE, CMD_COMPILATION_REMOVE},
 };
 
-template <std::size_t N> constexpr bool WithinRange(const std::array<Block, N>& blocks, int first,
-                                               int last) {
+template <std::size_t N>
+constexpr bool WithinRange(const std::array<Block, N>& blocks, int first, int last) {
     for (const Block& b : blocks)
         if (b.first > b.last || b.first < first || b.last > last)
             return false;

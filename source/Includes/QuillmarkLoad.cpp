@@ -162,7 +162,7 @@ public:
         } else if (parent == Role::Notel) {
             if (Is(name, "title") || Is(name, "desc") || Is(name, "content")) {
                 role = Role::TextField;
-                field_ = Is(name, "title") ? TextField::Title
+                field_ = Is(name, "title")  ? TextField::Title
                          : Is(name, "desc") ? TextField::Desc
                                             : TextField::Content;
                 FieldText().clear();
@@ -278,9 +278,12 @@ private:
 
     QString& FieldText() {
         switch (field_) {
-        case TextField::Title: return notel_.title;
-        case TextField::Desc: return notel_.desc;
-        case TextField::Content: break;
+        case TextField::Title:
+            return notel_.title;
+        case TextField::Desc:
+            return notel_.desc;
+        case TextField::Content:
+            break;
         }
         return notel_.content;
     }
@@ -426,9 +429,8 @@ bool Parse(QIODevice& device, const QString& path) {
         if (why.isEmpty())
             why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
         ShowMessage(QStringLiteral("Error in XML-File"),
-                    QStringLiteral("Error (line ") +
-                        QString::number(XML_GetCurrentLineNumber(p)) + QStringLiteral(") =") +
-                        why + QStringLiteral("\nFile=") + path);
+                    QStringLiteral("Error (line ") + QString::number(XML_GetCurrentLineNumber(p)) +
+                        QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path);
         return false;
     }
     // A file whose only line break came after all its texts were read gets the same rule.

@@ -42,9 +42,7 @@ void WriteGeometry(IniFile& ini, Geometry g) {
     ini.WriteInteger(QStringLiteral("height"), g.height);
 }
 
-QString RecentKey(size_t slot) {
-    return QStringLiteral("RecentFile%1").arg(slot);
-}
+QString RecentKey(size_t slot) { return QStringLiteral("RecentFile%1").arg(slot); }
 
 } // namespace
 
@@ -52,7 +50,8 @@ void LoadPreferences() {
     Preferences& p = Prefs();
     p = Preferences{};
     IniFile ini;
-    if (!ini.OpenForReading(kFileName)) return;
+    if (!ini.OpenForReading(kFileName))
+        return;
     ini.SelectGroup(QStringLiteral("Global"));
     p.standardFontName = ini.ReadText(QStringLiteral("StandardFontName"), p.standardFontName);
     p.standardFontSize = ini.ReadInteger(QStringLiteral("StandardFontSize"), p.standardFontSize);
@@ -72,7 +71,8 @@ void LoadPreferences() {
 void SavePreferences() {
     Preferences& p = Prefs();
     IniFile ini;
-    if (!ini.CreateForWriting(kFileName)) return;
+    if (!ini.CreateForWriting(kFileName))
+        return;
     ini.SelectGroup(QStringLiteral("Global"));
     ini.WriteText(QStringLiteral("ApplicationName"), QStringLiteral("Quillmark"));
     ini.WriteText(QStringLiteral("Version"), QStringLiteral(QUILLMARK_VERSION_TEXT));

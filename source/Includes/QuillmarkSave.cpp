@@ -4,7 +4,6 @@
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 
-
 namespace {
 
 constexpr char kLineBreak[] = "\r\n";
@@ -116,8 +115,12 @@ private:
         for (qsizetype i = 0; i < utf8.size(); ++i) {
             const char c = utf8[i];
             switch (c) {
-            case '\t': out_.append("&#9;"); break;
-            case '\n': out_.append("&#10;"); break;
+            case '\t':
+                out_.append("&#9;");
+                break;
+            case '\n':
+                out_.append("&#10;");
+                break;
             case '\r':
                 if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
                     out_.append("&#10;");
@@ -126,12 +129,23 @@ private:
                     out_.append("&#13;");
                 }
                 break;
-            case '<': out_.append("&lt;"); break;
-            case '>': out_.append("&gt;"); break;
-            case '&': out_.append("&amp;"); break;
-            case '\'': out_.append("&apos;"); break;
-            case '"': out_.append("&quot;"); break;
-            default: out_.append(c);
+            case '<':
+                out_.append("&lt;");
+                break;
+            case '>':
+                out_.append("&gt;");
+                break;
+            case '&':
+                out_.append("&amp;");
+                break;
+            case '\'':
+                out_.append("&apos;");
+                break;
+            case '"':
+                out_.append("&quot;");
+                break;
+            default:
+                out_.append(c);
             }
         }
     }
@@ -142,8 +156,8 @@ private:
 } // namespace
 
 QString WithProjectExtension(const QString& path, bool ignoreCase) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                     path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     QString extension = dot > slash ? path.mid(dot + 1) : QString();
     if (ignoreCase)

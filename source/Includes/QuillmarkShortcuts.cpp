@@ -1,7 +1,7 @@
 #include "QuillmarkShortcuts.h"
 
-#include "QuillmarkCommandNumbers.h"
 #include "QuillmarkAppState.h"
+#include "QuillmarkCommandNumbers.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QKeySequence>

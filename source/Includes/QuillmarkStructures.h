@@ -55,7 +55,7 @@ struct CompilationEntry {
 struct ProjectState {
     // The notel store: list order is the order of drawing, hit testing and saving.
     std::vector<Notel> notels;
-    int cursor = -1; // index of the current notel, -1 for none
+    int cursor = -1;     // index of the current notel, -1 for none
     int nextNotelId = 0; // not reset by ResetProject
 
     Theme theme;

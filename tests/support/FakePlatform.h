@@ -97,4 +97,3 @@ protected:
 private:
     FakePlatform* platform_ = nullptr;
 };
-

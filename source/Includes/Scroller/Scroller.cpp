@@ -85,9 +85,7 @@ int Scroller::InnerHeight() const {
 int Scroller::HorizontalPosition() const { return horizontal_->value(); }
 int Scroller::VerticalPosition() const { return vertical_->value(); }
 
-int Scroller::MaxPosition(Qt::Orientation orientation) const {
-    return Bar(orientation)->maximum();
-}
+int Scroller::MaxPosition(Qt::Orientation orientation) const { return Bar(orientation)->maximum(); }
 
 void Scroller::UpdateScrollbars(bool keepPositions) {
     state_.updating = 1;

@@ -163,17 +163,13 @@ QWidget* ClientWidget(QWidget* control) {
     return control;
 }
 
-bool IsHooked(const QWidget* control) {
-    return control && control->property(HOOK_KEY).isValid();
-}
+bool IsHooked(const QWidget* control) { return control && control->property(HOOK_KEY).isValid(); }
 
 int ControlNumber(const QWidget* control) {
     return control ? control->property(NUMBER_KEY).toInt() : 0;
 }
 
-QWidget* ControlFromNumber(int number) {
-    return Layer().numbers.value(number);
-}
+QWidget* ControlFromNumber(int number) { return Layer().numbers.value(number); }
 
 QStringList DroppedFiles(const EventRecord& record) {
     QStringList files;

@@ -9,7 +9,6 @@ LayerState& Layer() {
     return state;
 }
 
-
 bool ValidType(int type) {
     // The numbers run in three blocks; the two gaps between them name no event.
     return (type >= EVENT_ANY && type <= EVENT_MINMAXINFO) ||
@@ -77,10 +76,8 @@ QTabWidget* TabWidgetOfBar(const QWidget* widget) {
     return tabs && tabs->tabBar() == widget ? tabs : nullptr;
 }
 
-
-
-void Begin(Dispatch& d, QWidget* receiving, int message, QEvent* event,
-           QObject* receiver, EventOwnHandling* own) {
+void Begin(Dispatch& d, QWidget* receiving, int message, QEvent* event, QObject* receiver,
+           EventOwnHandling* own) {
     d.rec = EventRecord();
     d.rec.control = receiving;
     d.rec.defaultWindow = receiving;
@@ -145,7 +142,6 @@ intptr_t Complete(Dispatch& d, QWidget* receiving, intptr_t standard, intptr_t a
         return d.rec.defaultDone ? d.rec.defaultResult : standard;
     return d.R == 2 ? alternative : standard;
 }
-
 
 // A notification of a child control (or a command) to its window.
 intptr_t Notify(const Note& n, const std::function<void(EventRecord&)>& fill) {

@@ -5,11 +5,10 @@ namespace zaruzevi {
 
 void ConnectScroll(QAbstractSlider* slider, QWidget* control, QWidget* receiving) {
     auto report = [slider, control, receiving](int code) {
-        Notify({control, EVENT_SCROLL, 0, 1, EVENT_MESSAGE_SCROLL, receiving},
-               [&](EventRecord& r) {
-                   r.data1 = slider->sliderPosition();
-                   r.data2 = code;
-               });
+        Notify({control, EVENT_SCROLL, 0, 1, EVENT_MESSAGE_SCROLL, receiving}, [&](EventRecord& r) {
+            r.data1 = slider->sliderPosition();
+            r.data2 = code;
+        });
     };
     QObject::connect(slider, &QAbstractSlider::actionTriggered, control, [report](int action) {
         switch (action) {
@@ -31,8 +30,7 @@ void ConnectScroll(QAbstractSlider* slider, QWidget* control, QWidget* receiving
             return;
         }
     });
-    QObject::connect(slider, &QAbstractSlider::sliderReleased, control,
-                     [report] { report(4); });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, control, [report] { report(4); });
 }
 
 void ConnectSignals(QWidget* w) {
@@ -51,8 +49,9 @@ void ConnectSignals(QWidget* w) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
         QObject::connect(edit, &QPlainTextEdit::textChanged, w, textChange);
     if (auto* combo = qobject_cast<QComboBox*>(w))
-        QObject::connect(combo, &QComboBox::activated, w,
-                         [w] { Notify({w, EVENT_SELECTIONCHANGED}); });
+        QObject::connect(combo, &QComboBox::activated, w, [w] {
+            Notify({w, EVENT_SELECTIONCHANGED});
+        });
 
     if (auto* tree = qobject_cast<QTreeView*>(w)) {
         QObject::connect(tree, &QTreeView::expanded, w,

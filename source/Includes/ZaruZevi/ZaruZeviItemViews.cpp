@@ -68,8 +68,7 @@ void ReportTreeSelection(QTreeView* tree, const QModelIndex& current, const QMod
     if (Notify({tree, EVENT_SELECTIONCHANGING, 0, 1}, fill)) {
         if (guard && tree->selectionModel()) {
             UndoScope undo;
-            tree->selectionModel()->setCurrentIndex(previous,
-                                                    QItemSelectionModel::ClearAndSelect);
+            tree->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
         }
         return;
     }
@@ -107,11 +106,10 @@ void ReportCheckChanges(QAbstractItemView* view, const QModelIndex& topLeft,
         if (!(index.flags() & Qt::ItemIsUserCheckable))
             continue;
         const int now = CheckImage(index);
-        const intptr_t refused =
-            Notify({view, EVENT_CHECKSTATE, 0, 1}, [&](EventRecord& r) {
-                r.data1 = row;
-                r.data2 = 3 - now;
-            });
+        const intptr_t refused = Notify({view, EVENT_CHECKSTATE, 0, 1}, [&](EventRecord& r) {
+            r.data1 = row;
+            r.data2 = 3 - now;
+        });
         if (refused && guard && view->model()) {
             UndoScope undo;
             view->model()->setData(index, now == 2 ? Qt::Unchecked : Qt::Checked,
@@ -175,7 +173,6 @@ public:
 private:
     QPointer<QTreeView> tree_;
 };
-
 
 void MakeEditable(QTreeWidgetItem* item) {
     item->setFlags(item->flags() | Qt::ItemIsEditable);

@@ -164,13 +164,15 @@ QWidget* ReceivingWindow(QWidget* child);
 QAbstractScrollArea* ScrollAreaOfViewport(const QObject* object);
 QAbstractScrollArea* ScrollAreaOfBar(const QWidget* widget);
 QTabWidget* TabWidgetOfBar(const QWidget* widget);
-void Begin(Dispatch& d, QWidget* receiving, int message, QEvent* event = nullptr, QObject* receiver = nullptr, EventOwnHandling* own = nullptr);
+void Begin(Dispatch& d, QWidget* receiving, int message, QEvent* event = nullptr,
+           QObject* receiver = nullptr, EventOwnHandling* own = nullptr);
 QPoint PointerGlobal(const EventRecord& r);
 int Fire(Dispatch& d, int defaultValue);
 bool OfferUnhandled(Dispatch& d, QWidget* receiving, int* value);
 intptr_t Complete(Dispatch& d, QWidget* receiving, intptr_t standard, intptr_t alternative);
 intptr_t Notify(const Note& n, const std::function<void(EventRecord&)>& fill = {});
-void DerivedMessage(QWidget* control, QObject* receiver, QEvent* event, int message, int type, intptr_t lParam = 0);
+void DerivedMessage(QWidget* control, QObject* receiver, QEvent* event, int message, int type,
+                    intptr_t lParam = 0);
 int ItemValue(const QModelIndex& index);
 int CheckImage(const QModelIndex& index);
 bool HitsCheckIndicator(QTreeView* tree, const QPoint& pos, QModelIndex* hit);
@@ -179,7 +181,8 @@ void ReportTreeExpand(QTreeView* tree, const QModelIndex& index, bool expanded);
 int SelectionAction(QWidget* view);
 void ReportTreeSelection(QTreeView* tree, const QModelIndex& current, const QModelIndex& previous);
 void ReportRowChange(QAbstractItemView* view, int row, bool selected);
-void ReportCheckChanges(QAbstractItemView* view, const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+void ReportCheckChanges(QAbstractItemView* view, const QModelIndex& topLeft,
+                        const QModelIndex& bottomRight, const QList<int>& roles);
 void MakeEditable(QTreeWidgetItem* item);
 void SwitchOnLabelEditing(QTreeView* tree);
 QWidget* TabControlOf(QTabBar* bar);
