@@ -2,6 +2,7 @@
 #include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
+#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/RunningApp.h"
 #include "support/TestFiles.h"
@@ -190,7 +191,8 @@ TEST_F(BackupTimerTest, AStartUpMakesTheFolderAndTheIdleProgramWritesABackup) {
     ASSERT_TRUE(folder_.Exists(expected));
     EXPECT_EQ(folder_.Read(expected), ProjectDocumentText());
     EXPECT_EQ(App().currentFile, folder_.Path(QStringLiteral("roman.nxl")));
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    EXPECT_EQ(window_->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
 }
 
 TEST_F(BackupTimerTest, TicksDuringAModalDialogOrAPopUpMenuAreLost) {

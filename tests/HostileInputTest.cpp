@@ -16,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <climits>
@@ -205,24 +206,21 @@ std::vector<HostileCase> Cases() {
          [](const LoadReport& r, const QString& path) {
              ExpectRefused(r, XmlError(kMarkupTooLarge, 2, path));
          }},
-        {"HundredMegabyteNotelText",
+        {"FortyFiveMegabyteNotelText",
+         // One text far beyond a fixed allowance loads: the allowance grows with the file.
          [](const QString& path) {
              WriteRepeated(path, kOpen + "<notels><notel id=\"1\"><content><![CDATA[",
-                           QByteArray("Lorem ipsum \xC3\xA4\r\n").repeated(64), 100 * 1024,
+                           QByteArray("Lorem ipsum \xC3\xA4 ").repeated(64), 45 * 1024,
                            "]]></content></notel></notels>" + kClose);
          },
-         nullptr,
-         [](const LoadReport& r, const QString& path) {
-             EXPECT_FALSE(r.loaded);
-             ASSERT_EQ(r.messages.size(), 1);
-             EXPECT_TRUE(
-                 r.messages[0].startsWith(QStringLiteral("Error in XML-File\nError (line ")));
-             EXPECT_TRUE(r.messages[0].endsWith(
-                 QStringLiteral(") =project too large to load (more than 128 MB of text and "
-                                "notels)\nFile=") +
-                 path))
-                 << r.messages[0].toStdString();
-             EXPECT_EQ(r.notels, 0);
+         [](QStringList& extra) {
+             extra << QString::number(
+                 Project().notels.empty() ? -1 : Project().notels[0].content.size());
+         },
+         [](const LoadReport& r, const QString&) {
+             ExpectLoadedQuietly(r);
+             EXPECT_EQ(r.notels, 1);
+             EXPECT_EQ(r.extra, QStringList{QString::number(qint64(14) * 64 * 45 * 1024)});
          }},
         {"HundredMegabytesOfTextThatIsNotRead",
          // Character data outside a text field passes through in pieces and is dropped: the
@@ -238,13 +236,16 @@ std::vector<HostileCase> Cases() {
          }},
         {"MillionsOfEmptyNotels",
          [](const QString& path) {
-             WriteRepeated(path, kOpen + "<notels>", "<notel/>", 100 * kMB / 8,
+             WriteRepeated(path, kOpen + "<notels>", "<notel/>", 16 * kMB / 8,
                            "</notels>" + kClose);
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("project too large to load (more than "
-                                                      "128 MB of text and notels)"),
+             // The allowance is 128 MB and six times the file's size.
+             const qint64 allowed = (128 * kMB + 6 * QFileInfo(path).size()) / kMB;
+             ExpectRefused(r, XmlError(QStringLiteral("project too large to load (more than %1 "
+                                                      "MB of text and notels)")
+                                           .arg(allowed),
                                        2, path));
          }},
         {"InvalidUtf8InAnAttribute",

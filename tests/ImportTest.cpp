@@ -1,6 +1,7 @@
 #include "Func_Notels.h"
 #include "NotelImporter.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -117,7 +118,8 @@ TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings
     EXPECT_EQ(Project().targetWordCount, 50000);
     EXPECT_TRUE(App().currentFile.isEmpty()) << "the imported project is unsaved";
     EXPECT_EQ(Project().selectedNotelId, -1) << "the old selection names a notel that is gone";
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    EXPECT_EQ(window_->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     EXPECT_TRUE(platform().messages.empty());
     // The workspace shows the theme's background behind the notels.
     EXPECT_EQ(Project().workspacePicture.pixelColor(990, 990), QColor(0x24, 0x28, 0x2E));

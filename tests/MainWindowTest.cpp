@@ -6,6 +6,7 @@
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkProject.h"
+#include "QuillmarkSave.h"
 #include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
@@ -113,6 +114,29 @@ TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {
     EXPECT_TRUE(platform().messages.empty());
 }
 
+// A selection left from the previous project would name a notel the new one lacks (the word
+// count then ended the program) or one the user never chose.
+TEST_F(MainWindowTest, NewAndOpenClearTheSelectionAndTheDrag) {
+    AddNotels(2);
+    const QString other = PathIn(QStringLiteral("other.nxl"));
+    ASSERT_TRUE(SaveProjectFile(other));
+    for (const int command : {CMD_NEW, CMD_OPEN}) {
+        Project().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
+        App().dragging = 1;
+        App().dragNotelId = Project().selectedNotelId;
+        if (command == CMD_OPEN)
+            platform().requesterAnswers.push_back(other);
+        ASSERT_TRUE(ChooseMenuItem("menuFile", command)) << command;
+        EXPECT_EQ(Project().selectedNotelId, -1) << command;
+        EXPECT_EQ(App().dragging, 0) << command;
+        EXPECT_EQ(App().dragNotelId, -1) << command;
+        platform().messages.clear();
+        EXPECT_NO_THROW(QTest::keyClick(window_, Qt::Key_F9)) << command;
+        EXPECT_EQ(platform().terminateCalls, 0) << command;
+        EXPECT_TRUE(platform().messages.empty()) << command << " counted words of no notel";
+    }
+}
+
 TEST_F(MainWindowTest, TheSaveCommandsAppendNxlUnlessTheNameEndsInExactlyThat) {
     struct Case {
         const char* chosen;
@@ -163,7 +187,8 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheCurrentFileTitleAndRecentFiles) {
     platform().requesterAnswers.push_back(blocked);
     ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_SAVE_AS));
     ASSERT_EQ(platform().messages.size(), 1u);
-    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
+    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Couldn not save as:") +
+                                                       blocked + QLatin1Char('\n')));
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(window_->windowTitle(), Title(QString()));
     EXPECT_TRUE(RecentMenuTexts().isEmpty());

@@ -49,6 +49,12 @@ public:
 
 QWidget* CurrentAboutWindow() { return gAboutWindow; }
 
+void ResetAboutWindow() {
+    if (gAboutWindow)
+        gAboutWindow->hide();
+    gAboutWindow = nullptr;
+}
+
 void ShowAboutWindow() {
     auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
     window->setObjectName(QStringLiteral("aboutWindow"));

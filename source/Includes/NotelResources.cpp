@@ -32,6 +32,8 @@ void LoadEmbeddedImages() {
                   DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
 }
 
+void ResetEmbeddedImages() { Images().clear(); }
+
 QImage GetImage(const QString& name) {
     // operator[] adds the empty entry for a name not in the table.
     return Images()[name];

@@ -1,5 +1,10 @@
 #include "QuillmarkAppState.h"
 
+#include "Common/PropMap.h"
+#include "LanguageModule.h"
+#include "NotelResources.h"
+#include "QuillmarkThemes.h"
+
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
@@ -14,4 +19,8 @@ AppState& App() { return gApp; }
 void ResetGlobalState() {
     gApp = AppState{};
     ResetModelState();
+    ResetLanguages();
+    ThemeNames().clear();
+    ResetControlProperties();
+    ResetEmbeddedImages();
 }

@@ -4,6 +4,9 @@
 #include "QuillmarkStructures.h"
 #include "QuillmarkVersion.h"
 
+#include <QFileInfo>
+#include <cstdio>
+
 namespace {
 
 const QString kFileName = QStringLiteral("quillmark.ini");
@@ -93,5 +96,9 @@ void SavePreferences() {
     ini.SelectGroup(QStringLiteral("Recents"));
     for (size_t slot = 0; slot < p.recentFiles.size(); ++slot)
         ini.WriteText(RecentKey(slot), p.recentFiles[slot]);
-    ini.Close();
+    // At shutdown there is no window left to tell; standard error keeps the reason.
+    QString why;
+    if (!ini.Close(&why))
+        std::fprintf(stderr, "Quillmark: could not write %s: %s\n",
+                     qPrintable(QFileInfo(kFileName).absoluteFilePath()), qPrintable(why));
 }

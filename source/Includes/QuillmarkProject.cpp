@@ -16,9 +16,11 @@ void ResetProject() {
     project.workspacePicture = QImage();
     App().currentFile.clear();
     project.theme.name = Project().defaultThemeName;
-    App().dragging = 0;
-    // A selection left over from the previous project names a notel that is gone.
+    // A selection or drag of the old project names a notel the new one may not have.
     project.selectedNotelId = -1;
+    App().dragging = 0;
+    App().dragNotelId = -1;
+    App().dragOffsetX = App().dragOffsetY = 0;
 }
 
 void OpenProjectFile(const QString& path) {

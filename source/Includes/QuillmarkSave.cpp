@@ -259,8 +259,10 @@ QByteArray ProjectDocumentText() {
 
 bool SaveProjectFile(const QString& path) {
     const QString target = WithProjectExtension(path, true);
-    if (!WriteFileSafely(target, ProjectDocumentText())) {
-        ShowMessage(QStringLiteral("Error"), QStringLiteral("Couldn not save as:") + target);
+    QString why;
+    if (!WriteFileSafely(target, ProjectDocumentText(), &why)) {
+        ShowMessage(QStringLiteral("Error"),
+                    QStringLiteral("Couldn not save as:") + target + QLatin1Char('\n') + why);
         return false;
     }
     return true;

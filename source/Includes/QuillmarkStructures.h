@@ -99,5 +99,5 @@ struct Preferences {
 ProjectState& Project();
 Preferences& Prefs();
 // Fresh project, preferences and project listeners; ResetGlobalState() (QuillmarkAppState.h)
-// resets these together with the windows' state.
+// resets these together with the other tables and the windows' state.
 void ResetModelState();

@@ -1,13 +1,18 @@
 // A platform that records what the program asked and answers as the test says.
 #pragma once
 
+#include "AboutWindow.h"
 #include "Platform.h"
 #include "QuillmarkAppState.h"
+#include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QPrinter>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -89,10 +94,28 @@ protected:
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
         ResetGlobalState();
+        ResetEventLayer();
+        ResetAboutWindow();
+        ReleaseMouseButtons();
     }
-    void TearDown() override { InstallPlatform(nullptr); }
+    void TearDown() override {
+        // The program's windows have no owner; one left open would take a later test's pointer.
+        delete App().compilationWindow.data();
+        delete App().mainWindow.data();
+        InstallPlatform(nullptr);
+    }
 
     FakePlatform& platform() { return *platform_; }
+
+    // QTest and Qt remember the buttons the last mouse event held (a double click by QTest leaves
+    // its button down); a release that holds none brings both back to no button.
+    static void ReleaseMouseButtons() {
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            return;
+        QWindow anywhere;
+        QTest::mouseRelease(&anywhere, Qt::LeftButton, {}, QPoint(-5000, -5000));
+    }
 
 private:
     FakePlatform* platform_ = nullptr;

@@ -45,3 +45,5 @@ void RemoveControlProperty(const QObject* id, const QString& name) {
     if (it != store.end())
         it->remove(name);
 }
+
+void ResetControlProperties() { Store().clear(); }

@@ -18,8 +18,11 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    // Qt names some failed writes (a file size limit, for one) only as an unknown error; the
+    // system's reason is clearer.
+    errno = 0;
     if (file.write(data) != data.size() || !file.flush())
-        return fail(file.errorString());
+        return fail(errno ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
     // The data must be on the disk before the new file replaces the old one.
     if (::fsync(file.handle()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
