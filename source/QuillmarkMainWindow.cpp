@@ -44,15 +44,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
 
 void CaptureMainWindowGeometry() {
-    // A window that does not exist keeps the geometry stored for it, so it opens where it was.
-    const QWidget* window = App().mainWindow;
-    if (!window)
-        return;
     Preferences& p = Prefs();
-    p.mainWindowX = window->x();
-    p.mainWindowY = window->y();
-    p.mainWindowWidth = window->width();
-    p.mainWindowHeight = window->height();
+    CaptureGeometry(App().mainWindow, p.mainWindowX, p.mainWindowY, p.mainWindowWidth,
+                    p.mainWindowHeight);
 }
 
 void CreateStatusBar() {

@@ -21,13 +21,7 @@ void AddToCompilation(int id) {
 void MergeConnectedNotels() { ShowNotYet(QStringLiteral("Das Zusammenfügen")); }
 
 void CaptureCompilationWindowGeometry() {
-    // A window that does not exist keeps the geometry stored for it, so it opens where it was.
-    const QWidget* window = App().compilationWindow;
-    if (!window)
-        return;
     Preferences& p = Prefs();
-    p.compilationWindowX = window->x();
-    p.compilationWindowY = window->y();
-    p.compilationWindowWidth = window->width();
-    p.compilationWindowHeight = window->height();
+    CaptureGeometry(App().compilationWindow, p.compilationWindowX, p.compilationWindowY,
+                    p.compilationWindowWidth, p.compilationWindowHeight);
 }

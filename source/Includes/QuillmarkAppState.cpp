@@ -16,6 +16,15 @@ AppState gApp;
 
 AppState& App() { return gApp; }
 
+void CaptureGeometry(const QWidget* window, int& x, int& y, int& width, int& height) {
+    if (!window)
+        return;
+    x = window->x();
+    y = window->y();
+    width = window->width();
+    height = window->height();
+}
+
 void ResetGlobalState() {
     gApp = AppState{};
     ResetModelState();

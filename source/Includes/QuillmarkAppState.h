@@ -47,5 +47,8 @@ struct AppState {
 };
 
 AppState& App();
+// Copies a window's frame position and inner size into the four fields of the preferences. A
+// window that does not exist leaves them, so it opens again where it was.
+void CaptureGeometry(const QWidget* window, int& x, int& y, int& width, int& height);
 // Fresh state for the windows and the model (start of the program, and between tests).
 void ResetGlobalState();
