@@ -1,12 +1,12 @@
 #include "QuillmarkMainWindow.h"
 
 #include "Func_Compilations.h"
-#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
-#include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 
@@ -22,7 +22,19 @@
 MainWindow::MainWindow() : client_(new QWidget(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setCentralWidget(client_);
+    // The title follows the project's file and the Recent menu the recent files; only the
+    // program's main window follows them, not one a test made beside it.
+    listener_ = AddProjectListener([this](ProjectChange change) {
+        if (this != TheMainWindow())
+            return;
+        if (change == ProjectChange::FileName)
+            UpdateTitle();
+        else if (change == ProjectChange::RecentFiles)
+            BuildMenuBar();
+    });
 }
+
+MainWindow::~MainWindow() { RemoveProjectListener(listener_); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
@@ -30,6 +42,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
+
+void CaptureMainWindowGeometry() {
+    Preferences& p = Prefs();
+    CaptureGeometry(App().mainWindow, p.mainWindowX, p.mainWindowY, p.mainWindowWidth,
+                    p.mainWindowHeight);
+}
 
 void CreateStatusBar() {
     MainWindow* window = TheMainWindow();
@@ -42,25 +60,10 @@ void CreateStatusBar() {
     bar->show();
 }
 
-void AddStatusFields(QStatusBar* bar, QLabel* fields[4]) {
-    const int widths[] = {90, 100, 0, 100};
-    for (int i = 0; i < 4; ++i) {
-        auto* field = new QLabel(bar);
-        field->setObjectName(QStringLiteral("statusField%1").arg(i));
-        if (widths[i] > 0) {
-            field->setFixedWidth(widths[i]);
-            bar->addWidget(field);
-        } else {
-            bar->addWidget(field, 1);
-        }
-        fields[i] = field;
-    }
-}
-
 void SetStatusText(int field, const QString& text) {
     if (MainWindow* window = TheMainWindow())
-        if (auto* label = window->statusBar()->findChild<QLabel*>(
-                QStringLiteral("statusField%1").arg(field)))
+        if (auto* label =
+                window->statusBar()->findChild<QLabel*>(QStringLiteral("statusField%1").arg(field)))
             label->setText(text);
 }
 
@@ -89,25 +92,6 @@ QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLi
 
 } // namespace
 
-void AddMenuItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> items) {
-    for (const MenuItem& item : items) {
-        if (item.number == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QStringLiteral("menuItem%1").arg(item.number));
-        if (item.icon) {
-            const QImage image = GetImage(QString::fromUtf8(item.icon));
-            if (!image.isNull())
-                action->setIcon(QIcon(QPixmap::fromImage(image)));
-        }
-        SetCommandNumber(action, item.number);
-        if (item.handler)
-            SetEventHandler(window, EVENT_COMMAND, item.handler, item.number);
-    }
-}
-
 void BuildMenuBar() {
     MainWindow* window = TheMainWindow();
     if (!window)
@@ -117,7 +101,8 @@ void BuildMenuBar() {
     bar->setObjectName(QStringLiteral("menuBar"));
     window->setMenuBar(bar);
 
-    QMenu* file = bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
+    QMenu* file =
+        bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menuFile"));
     AddMenuItems(file, window,
                  {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
@@ -177,16 +162,6 @@ void UpdateTitle() {
             App().currentFile.isEmpty() ? QStringLiteral("unknown.nxl") : App().currentFile;
         window->setWindowTitle(QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + file);
     }
-}
-
-void RedrawWorkspace() {
-    // The workspace's paint renders the picture itself; only without a shown workspace is it
-    // rendered here, so a redraw renders once.
-    QWidget* view = App().workspace;
-    if (view && view->isVisible())
-        RepaintWorkspace();
-    else
-        DrawAllNotels();
 }
 
 void LayoutWorkspace(int clientWidth, int clientHeight) {

@@ -4,17 +4,17 @@
 #include "Func_Notels.h"
 #include "NotelResources.h"
 #include "NotelWindow.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPrintNotel.h"
 #include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
-#include <QInputEvent>
 #include <QIcon>
+#include <QInputEvent>
 #include <QMenu>
 #include <QPixmap>
 
@@ -62,7 +62,7 @@ int ButtonDown(EventRecord& record) {
         if (hit == -1)
             return 1; // empty space: the selection stays
         SelectNotelById(hit);
-        const int selected = app.selectedNotelId;
+        const int selected = Project().selectedNotelId;
         if (CtrlDown(record) && hit != selected && selected != -1) {
             // Ctrl toggles the selected notel's connection to the one clicked.
             SelectNotelById(selected);
@@ -75,7 +75,7 @@ int ButtonDown(EventRecord& record) {
         app.dragging = 1;
         app.dragOffsetX = p.x() - n->x;
         app.dragOffsetY = p.y() - n->y;
-        app.selectedNotelId = hit;
+        Project().selectedNotelId = hit;
         RedrawWorkspace();
     } else if (record.button == 2) {
         const int hit = NotelAt(p.x(), p.y());
@@ -83,7 +83,7 @@ int ButtonDown(EventRecord& record) {
         const QPoint frame = app.mainWindow ? app.mainWindow->frameGeometry().topLeft() : QPoint();
         const int sx = record.x + frame.x() + 20;
         const int sy = record.y + frame.y() + 40;
-        app.selectedNotelId = hit;
+        Project().selectedNotelId = hit;
         // The selection shows before the menu opens.
         RedrawWorkspace();
         if (hit != -1)
@@ -128,24 +128,23 @@ int DoubleClick(EventRecord& record) {
 
 // The selected notel made current, or false when none is selected.
 bool SelectSelected() {
-    if (App().selectedNotelId == -1)
+    if (Project().selectedNotelId == -1)
         return false;
-    SelectNotelById(App().selectedNotelId);
+    SelectNotelById(Project().selectedNotelId);
     return true;
 }
 
 int PopupDispatcher(EventRecord& record) {
     const int item = record.data1;
-    AppState& app = App();
     if (item == CMD_ADD_NOTEL) {
         OpenNotelDialog(record.x, record.y, -1);
     } else if (item == CMD_PROPERTIES) {
-        OpenNotelDialog(record.x, record.y, app.selectedNotelId);
+        OpenNotelDialog(record.x, record.y, Project().selectedNotelId);
     } else if (item == CMD_EDIT) {
         if (SelectSelected())
             OpenEditor(CurrentNotel()->id);
     } else if (item == CMD_DELETE) {
-        const int id = app.selectedNotelId;
+        const int id = Project().selectedNotelId;
         DeleteNotel(id);
         // The editor goes with its notel; its text has nowhere to go.
         DiscardEditor(id);
@@ -159,8 +158,8 @@ int PopupDispatcher(EventRecord& record) {
 }
 
 int AddSelectedToCompilation(EventRecord&) {
-    if (App().selectedNotelId != -1)
-        AddToCompilation(App().selectedNotelId);
+    if (Project().selectedNotelId != -1)
+        AddToCompilation(Project().selectedNotelId);
     return 0;
 }
 
@@ -178,8 +177,8 @@ int RemoveConnection(EventRecord&) {
 }
 
 int Print(EventRecord&) {
-    if (App().selectedNotelId != -1)
-        PrintNotel(App().selectedNotelId);
+    if (Project().selectedNotelId != -1)
+        PrintNotel(Project().selectedNotelId);
     return 0;
 }
 

@@ -31,8 +31,7 @@ protected:
 
     static void Wheel(QWidget* target, int delta) {
         QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
 
@@ -114,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"HeightJustTooLargePullsInAHorizontalBar", 1, true, 1, false, true, true},
         LayoutCase{"HeightJustTooLargeWidthStillFits", 0, true, 1, false, false, true},
         LayoutCase{"LargerInBothDirections", 300, false, 300, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScrollerTest, AnInnerSizeOfMinusOneIsTheClientSize) {
     Scroller* s = Make(-1, -1, 180, 120);
@@ -163,7 +162,7 @@ TEST_F(ScrollerTest, SettingAPositionOutsideTheRangeDoesNothing) {
         QPoint expected;
     };
     const Case cases[] = {
-        {SCROLLER_SET_HPOS, 100, {100, 0}},     {SCROLLER_SET_HPOS, -1, {100, 0}},
+        {SCROLLER_SET_HPOS, 100, {100, 0}},      {SCROLLER_SET_HPOS, -1, {100, 0}},
         {SCROLLER_SET_HPOS, last + 1, {100, 0}}, {SCROLLER_SET_HPOS, last, {last, 0}},
         {SCROLLER_SET_VPOS, 5, {last, 5}},       {SCROLLER_SET_VPOS, -20, {last, 5}},
         {SCROLLER_SET_VPOS, 100000, {last, 5}},  {SCROLLER_SET_HPOS, 0, {0, 5}},
@@ -184,9 +183,9 @@ TEST_F(ScrollerTest, TheWheelScrollsWholeNotchesOfOneLineStepEach) {
         int expected;
     };
     const Case cases[] = {
-        {100, 120, 80},   {100, 60, 100},  {100, -240, 140}, {100, 119, 100}, {100, -119, 100},
-        {100, 239, 80},   {30, 360, 0},    {0, 120, 0},      {100, -360, 160},
-        {700, -1200, 700}, // clamped at the end: 1000 - 300
+        {100, 120, 80},   {100, 60, 100},    {100, -240, 140}, {100, 119, 100},
+        {100, -119, 100}, {100, 239, 80},    {30, 360, 0},     {0, 120, 0},
+        {100, -360, 160}, {700, -1200, 700}, // clamped at the end: 1000 - 300
     };
     for (const Case& c : cases) {
         Scroller* s = Make(-1, 1000, 300, 300);

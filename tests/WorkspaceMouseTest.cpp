@@ -5,9 +5,9 @@
 #include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "Scroller/Scroller.h"
+#include "ZaruZevi/ZaruZevi.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
-#include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -26,8 +26,8 @@ protected:
     }
 
     int Add(int x, int y, int connect = -1, int type = 0, const QString& content = QString()) {
-        const int id = AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content,
-                                -1, connect);
+        const int id =
+            AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content, -1, connect);
         RedrawWorkspace();
         return id;
     }
@@ -51,14 +51,14 @@ protected:
     }
     // Moves the pointer with the left button held, as a drag does.
     void DragTo(QPoint p) {
-        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(view_, &move);
     }
     QMenu* OpenPopupOn(QPoint p) {
         Press(p, Qt::RightButton);
         Release(p, Qt::RightButton);
-        QMenu* menu = App().selectedNotelId == -1 ? App().workspacePopup : App().notelPopup;
+        QMenu* menu = Project().selectedNotelId == -1 ? App().workspacePopup : App().notelPopup;
         return menu && menu->isVisible() ? menu : nullptr;
     }
     // The items of a menu as "number text" lines, "-" for separators and ">title" for sub-menus.
@@ -82,7 +82,7 @@ protected:
 TEST_F(WorkspaceMouseTest, ALeftPressSelectsAndDragsByThePointersMovement) {
     const int a = Add(100, 100);
     Press(At(110, 115));
-    EXPECT_EQ(App().selectedNotelId, a);
+    EXPECT_EQ(Project().selectedNotelId, a);
     EXPECT_EQ(App().dragging, 1);
     EXPECT_EQ(App().dragOffsetX, 10);
     EXPECT_EQ(App().dragOffsetY, 15);
@@ -101,7 +101,7 @@ TEST_F(WorkspaceMouseTest, ALeftPressSelectsAndDragsByThePointersMovement) {
 TEST_F(WorkspaceMouseTest, TheSelectedTitleIsDrawnInTheSelectedColour) {
     const int a = Add(100, 100);
     ClickAt(At(101, 101));
-    ASSERT_EQ(App().selectedNotelId, a);
+    ASSERT_EQ(Project().selectedNotelId, a);
     const Colour c = Project().theme.selectedColour;
     const QColor selected(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     const QImage shot = view_->grab().toImage();
@@ -117,9 +117,9 @@ TEST_F(WorkspaceMouseTest, ALeftPressOnEmptySpaceKeepsTheSelectionARightPressCle
     const int a = Add(100, 100);
     ClickAt(At(101, 101));
     ClickAt(At(300, 300));
-    EXPECT_EQ(App().selectedNotelId, a);
+    EXPECT_EQ(Project().selectedNotelId, a);
     QMenu* menu = OpenPopupOn(At(300, 300));
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Items(menu), QStringList{QStringLiteral("37 Add Notel")});
     EXPECT_FALSE(menu->actions().first()->icon().isNull());
@@ -136,7 +136,7 @@ TEST_F(WorkspaceMouseTest, CtrlClickConnectsReplacesAndRemovesTheSelectedNotelsC
     ClickAt(At(101, 101));
     ClickAt(At(301, 101), Qt::ControlModifier);
     EXPECT_EQ(Get(a).connect_id, b);
-    EXPECT_EQ(App().selectedNotelId, b) << "the clicked notel becomes the selected one";
+    EXPECT_EQ(Project().selectedNotelId, b) << "the clicked notel becomes the selected one";
 
     ClickAt(At(101, 101));
     ClickAt(At(501, 101), Qt::ControlModifier);
@@ -153,10 +153,10 @@ TEST_F(WorkspaceMouseTest, CtrlClickConnectsReplacesAndRemovesTheSelectedNotelsC
     Release(At(101, 101));
 
     // With nothing selected, Ctrl+click only selects.
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     ClickAt(At(301, 101), Qt::ControlModifier);
     EXPECT_EQ(Get(b).connect_id, -1);
-    EXPECT_EQ(App().selectedNotelId, b);
+    EXPECT_EQ(Project().selectedNotelId, b);
 }
 
 TEST_F(WorkspaceMouseTest, ClicksFindNotelsAtTheirPlaceAfterScrolling) {
@@ -168,7 +168,7 @@ TEST_F(WorkspaceMouseTest, ClicksFindNotelsAtTheirPlaceAfterScrolling) {
     ASSERT_GT(offset.x(), 0);
     ASSERT_GT(offset.y(), 0);
     ClickAt(QPoint(800, 850) - offset + QPoint(2, 2));
-    EXPECT_EQ(App().selectedNotelId, far);
+    EXPECT_EQ(Project().selectedNotelId, far);
     EXPECT_EQ(App().dragOffsetX, 2);
     EXPECT_EQ(App().dragOffsetY, 2);
 }
@@ -186,14 +186,15 @@ TEST_F(WorkspaceMouseTest, TheNotelPopupOfAPlainNotelHasTheStatesWithACheckMark)
     CurrentNotel()->state = 2;
     QMenu* menu = OpenPopupOn(At(110, 110));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(App().selectedNotelId, a) << "selected before its pop-up opens";
+    EXPECT_EQ(Project().selectedNotelId, a) << "selected before its pop-up opens";
     const QString states = Project().theme.stateDescription;
-    EXPECT_EQ(Items(menu),
-              (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"),
-                           QStringLiteral("-"), QStringLiteral(">") + states, QStringLiteral("-"),
-                           QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
-                           QStringLiteral("43 Drucken"), QStringLiteral("-"),
-                           QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
+    EXPECT_EQ(
+        Items(menu),
+        (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"), QStringLiteral("-"),
+                     QStringLiteral(">") + states, QStringLiteral("-"),
+                     QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
+                     QStringLiteral("43 Drucken"), QStringLiteral("-"),
+                     QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
     QMenu* stateMenu = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
     ASSERT_NE(stateMenu, nullptr);
     const QStringList& names = Project().theme.states;
@@ -255,7 +256,7 @@ TEST_F(WorkspaceMouseTest, DeleteThroughThePopupRemovesTheNotelItsConnectionsAnd
     Click(menu, Item(menu, 44));
     EXPECT_FALSE(NotelExists(a));
     EXPECT_EQ(Get(b).connect_id, -1);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     ASSERT_EQ(Project().compilationEntries.size(), 1u);
     EXPECT_EQ(Project().compilationEntries[0].notelId, b);
     EXPECT_EQ(Project().compilationEntries[0].position, 0);
@@ -295,7 +296,7 @@ TEST_F(WorkspaceMouseTest, TheTestProjectWithASelectedNotelAndItsPopup) {
     ASSERT_TRUE(ChooseMenuItem("menuDev", CMD_CREATE_TEST_NOTELS));
     QMenu* menu = OpenPopupOn(At(25, 25));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(App().selectedNotelId, Project().notels.front().id);
+    EXPECT_EQ(Project().selectedNotelId, Project().notels.front().id);
     SaveScreenshot(QStringLiteral("workspace-popup.png"), window_, {menu});
     menu->close();
 }
@@ -306,15 +307,15 @@ namespace {
 
 TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPopup) {
     // Such values only come from files: a box of size 0 at (x, y), and no state checked.
-    const int odd = AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1,
-                             -1);
-    const int negative = AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1,
-                                  QString(), -1, -1);
+    const int odd =
+        AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1, -1);
+    const int negative =
+        AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1, QString(), -1, -1);
     RedrawWorkspace();
     for (const auto& [id, x] : {std::pair(odd, 150), std::pair(negative, 250)}) {
         QMenu* menu = OpenPopupOn(At(x, 150));
         ASSERT_NE(menu, nullptr) << id;
-        EXPECT_EQ(App().selectedNotelId, id);
+        EXPECT_EQ(Project().selectedNotelId, id);
         QMenu* states = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
         ASSERT_NE(states, nullptr);
         for (QAction* action : states->actions())

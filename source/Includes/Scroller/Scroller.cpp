@@ -85,9 +85,7 @@ int Scroller::InnerHeight() const {
 int Scroller::HorizontalPosition() const { return horizontal_->value(); }
 int Scroller::VerticalPosition() const { return vertical_->value(); }
 
-int Scroller::MaxPosition(Qt::Orientation orientation) const {
-    return Bar(orientation)->maximum();
-}
+int Scroller::MaxPosition(Qt::Orientation orientation) const { return Bar(orientation)->maximum(); }
 
 void Scroller::UpdateScrollbars(bool keepPositions) {
     state_.updating = 1;
@@ -306,8 +304,8 @@ void Scroller::mousePressEvent(QMouseEvent* event) {
 void Scroller::wheelEvent(QWheelEvent* event) {
     // A step for each whole notch gathered; the rest waits for the next event.
     const qint64 gathered = qint64(wheelRemainder_) + event->angleDelta().y();
-    const int notches = static_cast<int>(
-        std::clamp<qint64>(gathered / WHEEL_DELTA, -(1 << 20), 1 << 20));
+    const int notches =
+        static_cast<int>(std::clamp<qint64>(gathered / WHEEL_DELTA, -(1 << 20), 1 << 20));
     wheelRemainder_ = static_cast<int>(gathered % WHEEL_DELTA);
     if (notches != 0) {
         const qint64 pos = qint64(vertical_->value()) - qint64(notches) * state_.lineStep;
