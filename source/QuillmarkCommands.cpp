@@ -22,24 +22,6 @@ const char* const kWebSiteAddress = "https://quillmark.example.org/";
 
 namespace {
 
-// Runs a modal window with the main window disabled, and enables and activates it afterwards
-// whatever happens inside.
-template <typename Run> void WithMainWindowDisabled(Run run) {
-    QWidget* window = App().mainWindow;
-    struct Enable {
-        QWidget* window;
-        ~Enable() {
-            if (window) {
-                window->setEnabled(true);
-                window->activateWindow();
-            }
-        }
-    } enable{window};
-    if (window)
-        window->setEnabled(false);
-    run();
-}
-
 // The save commands add ".nxl" unless the name already ends in exactly that.
 void SaveUnder(const QString& chosen, bool updateTitle) {
     const QString name = WithProjectExtension(chosen, false);
@@ -123,7 +105,9 @@ void CommandWordCount() {
                     QString::number(CountWords(CurrentNotel()->content)));
 }
 
-void CommandOptions() { WithMainWindowDisabled(ShowOptionWindow); }
+void CommandOptions() {
+    OpenOptionsDialog();
+}
 
 void CommandHelp() {
     ShowMessage(QStringLiteral("Information"),
@@ -137,7 +121,10 @@ void CommandHelp() {
 
 void CommandWebSite() { CurrentPlatform().OpenAddress(QString::fromUtf8(kWebSiteAddress)); }
 
-void CommandAbout() { WithMainWindowDisabled(ShowAboutWindow); }
+void CommandAbout() {
+    const MainWindowDisabled disabled;
+    ShowAboutWindow();
+}
 
 void CommandCreateTestNotels() {
     const QString title = QStringLiteral("test des ersten und einzigen Notelmeisters");

@@ -69,8 +69,7 @@ bool StartUp() {
     ListLanguages(QStringLiteral("Languages"), LanguageNames());       // 8
     LoadPreferences();                                                 // 9
     LoadLanguage();                                                    // 10
-    app.standardFont = QFont(Prefs().standardFontName);                // 11
-    app.standardFont.setPointSize(std::max(1, Prefs().standardFontSize));
+    LoadStandardFont();                                                // 11
     ResetProject();                                                    // 12
     RebuildWorkspacePicture(ThemeLoad::StartUp);
     if (!OpenMainWindow())                                             // 13
@@ -158,6 +157,13 @@ void RebuildWorkspacePicture(ThemeLoad when) {
         QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
     LoadTheme(when);
     UpdateTitle();
+}
+
+void LoadStandardFont() {
+    // Qt finds a face for any name (the nearest installed one), so loading cannot fail here.
+    QFont font(Prefs().standardFontName);
+    font.setPointSize(std::max(1, Prefs().standardFontSize));
+    App().standardFont = font;
 }
 
 void StartBackupTimer() {

@@ -19,5 +19,8 @@ void ResetProject();
 void OpenProjectFile(const QString& path);
 // A fresh workspace picture, the project's theme (see LoadTheme) and the title.
 void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
+// Loads the standard font (editors opened from now on and printing use it) from the face and
+// size in the preferences.
+void LoadStandardFont();
 void StartBackupTimer();
 void StopBackupTimer();

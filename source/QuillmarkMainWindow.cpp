@@ -11,6 +11,7 @@
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -30,6 +31,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
+
+MainWindowDisabled::MainWindowDisabled() : window_(App().mainWindow) {
+    if (window_) window_->setEnabled(false);
+}
+
+MainWindowDisabled::~MainWindowDisabled() {
+    if (window_) {
+        window_->setEnabled(true);
+        window_->activateWindow();
+    }
+}
+
+void WaitForModalWindow(QWidget* window, const bool& done) {
+    const QPointer<QWidget> guard(window);
+    while (!done && guard && guard->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    App().backupTickPending = false;
+}
 
 void CreateStatusBar() {
     MainWindow* window = TheMainWindow();

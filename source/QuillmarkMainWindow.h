@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QStatusBar;
 
@@ -22,6 +23,24 @@ private:
 };
 
 MainWindow* TheMainWindow();
+
+// Keeps the main window disabled while a modal window of the program is open, and enables and
+// activates it again however that window ends.
+class MainWindowDisabled {
+  public:
+    MainWindowDisabled();
+    ~MainWindowDisabled();
+    MainWindowDisabled(const MainWindowDisabled&) = delete;
+    MainWindowDisabled& operator=(const MainWindowDisabled&) = delete;
+
+  private:
+    QPointer<QWidget> window_;
+};
+
+// A modal window's own event wait: runs the application's events until `done` is set or the
+// window is gone or hidden. The main loop does not run meanwhile, so a backup tick of that time
+// is dropped.
+void WaitForModalWindow(QWidget* window, const bool& done);
 
 void CreateStatusBar();
 void SetStatusText(int field, const QString& text);

@@ -1,5 +1,7 @@
 #include "QuillmarkStructures.h"
 
+#include "Common/FontList.h"
+
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
@@ -19,4 +21,5 @@ void ResetGlobalState() {
     gApp = AppState{};
     gProject = ProjectState{};
     gPrefs = Preferences{};
+    ResetFontList();
 }
