@@ -43,6 +43,13 @@ MainWindowDisabled::~MainWindowDisabled() {
     }
 }
 
+QString DialogFrameStyle() {
+    return QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                          " margin-top: 7px; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                          " padding: 0 2px; }");
+}
+
 void WaitForModalWindow(QWidget* window, const bool& done) {
     const QPointer<QWidget> guard(window);
     while (!done && guard && guard->isVisible())

@@ -37,6 +37,10 @@ class MainWindowDisabled {
     QPointer<QWidget> window_;
 };
 
+// The look of the frames in the program's dialogs: the caption sits on the frame's top line,
+// so the controls placed below the caption stay inside the frame.
+QString DialogFrameStyle();
+
 // A modal window's own event wait: runs the application's events until `done` is set or the
 // window is gone or hidden. The main loop does not run meanwhile, so a backup tick of that time
 // is dropped.

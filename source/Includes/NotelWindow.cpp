@@ -74,6 +74,7 @@ void OpenNotelDialog(int x, int y, int id) {
     window->setObjectName(QStringLiteral("notelWindow"));
     window->setWindowTitle(existing ? QStringLiteral("Edit Notel") : QStringLiteral("Neuer Notel"));
     window->setFixedSize(kWidth, kHeight);
+    window->setStyleSheet(DialogFrameStyle());
     // A window made over the disabled main window starts disabled too.
     window->setEnabled(true);
 

@@ -194,6 +194,7 @@ void OpenOptionsDialog() {
     window->setWindowTitle(QStringLiteral("Quillmark Optionen"));
     window->setFixedSize(410, 330);
     window->move(422, 260);
+    window->setStyleSheet(DialogFrameStyle());
     // A window made over the disabled main window starts disabled too.
     window->setEnabled(true);
 

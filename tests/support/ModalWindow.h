@@ -45,15 +45,17 @@ template <typename Control> Control* Find(QWidget* window, const char* name) {
     return window ? window->findChild<Control*>(QString::fromLatin1(name)) : nullptr;
 }
 
-// Opens the drop-down list with a click, points at its entry `index` and takes it with Enter
-// (a click right after opening would count as the opening click's release).
+// Opens the drop-down list with a click, walks to its entry `index` with the arrow keys and
+// takes it with Enter.
 inline bool ChooseEntry(QComboBox* list, int index) {
     if (!list || index < 0 || index >= list->count()) return false;
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* view = list->view();
     if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return false;
-    const QRect item = view->visualRect(list->model()->index(index, list->modelColumn()));
-    QTest::mouseMove(view->viewport(), item.center());
+    for (int row = view->currentIndex().row(); row < index; ++row)
+        QTest::keyClick(view, Qt::Key_Down);
+    for (int row = view->currentIndex().row(); row > index; --row)
+        QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_Return);
     return QTest::qWaitFor([view] { return !view->isVisible(); }, 2000) &&
            list->currentIndex() == index;
