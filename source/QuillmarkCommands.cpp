@@ -90,6 +90,7 @@ void CommandImport() {
     ResetProject();
     RebuildWorkspacePicture();
     UpdateTitle();
+    RefreshCompilationList();
     ImportLegacyProject();
     RedrawWorkspace();
 }

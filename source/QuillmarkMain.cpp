@@ -139,6 +139,8 @@ void ResetProject() {
     App().currentFile.clear();
     project.theme.name = App().defaultThemeName;
     App().dragging = 0;
+    // A selection left over from the previous project names a notel that is gone.
+    App().selectedNotelId = -1;
 }
 
 void OpenProjectFile(const QString& path) {
@@ -179,9 +181,17 @@ void StartBackupTimer() {
         return;
     auto* timer = new QTimer(app.mainWindow);
     timer->setObjectName(QStringLiteral("backupTimer%1").arg(BACKUP_TIMER));
-    const qint64 ms = qint64(Prefs().backupMinutes) * 60000;
+    const qint64 ms = app.backupIntervalMsOverride > 0 ? app.backupIntervalMsOverride
+                                                       : qint64(Prefs().backupMinutes) * 60000;
     timer->setInterval(static_cast<int>(std::min<qint64>(ms, std::numeric_limits<int>::max())));
-    QObject::connect(timer, &QTimer::timeout, [] { App().backupTickPending = true; });
+    // The timer is no control event, so the event layer has no message for it: the main loop
+    // looks at the flag after each wait. A modal dialog or a pop-up menu waits for its own
+    // events, so a tick that falls in such a wait is lost, not handled after it.
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        App().backupTickPending = true;
+    });
     timer->start();
     app.backupTimer = timer;
 }

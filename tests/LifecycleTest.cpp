@@ -106,6 +106,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     Project().useDescription = 1;
     App().currentFile = QStringLiteral("/x.nxl");
     App().dragging = 1;
+    App().selectedNotelId = 0;
     App().defaultThemeName = QStringLiteral("Kino");
     ResetProject();
     EXPECT_TRUE(Project().notels.empty());
@@ -118,6 +119,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     EXPECT_EQ(Project().useDescription, 1) << "the check boxes are not reset";
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(App().dragging, 0);
+    EXPECT_EQ(App().selectedNotelId, -1);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
 }
 

@@ -1,9 +1,11 @@
 #include "IniFile.h"
 
+#include "Common/TextLines.h"
 #include "QuillmarkSave.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -76,21 +78,13 @@ bool IniFile::CreateForWriting(const QString& path) {
 }
 
 void IniFile::Parse(const QString& text) {
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-            ++end;
-        // CR, LF and CR LF all end a line; the empty line between CR and LF is skipped with
-        // every other empty line.
-        QStringView line = QStringView(text).mid(start, end - start);
-        start = end + 1;
+    // CR, LF and CR LF all end a line.
+    ForEachLine(text, [this](QStringView line) {
         qsizetype i = 0;
         while (i < line.size() && IsBlank(line[i]))
             ++i;
         line = line.mid(i);
-        if (line.isEmpty()) continue;
+        if (line.isEmpty()) return;
         if (line[0] == QLatin1Char(';')) {
             line = line.mid(1);
             if (line.startsWith(QLatin1Char(' '))) line = line.mid(1);
@@ -103,7 +97,7 @@ void IniFile::Parse(const QString& text) {
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             if (equals < 0) {
                 lines_.push_back({Kind::Key, TrimBlanks(line).toString(), QString()});
-                continue;
+                return;
             }
             QStringView value = line.mid(equals + 1);
             qsizetype v = 0;
@@ -112,7 +106,7 @@ void IniFile::Parse(const QString& text) {
             lines_.push_back(
                 {Kind::Key, TrimBlanks(line.left(equals)).toString(), value.mid(v).toString()});
         }
-    }
+    });
 }
 
 bool IniFile::SelectGroup(const QString& name) {
@@ -276,16 +270,23 @@ bool IniFile::Close(QString* error) {
     return written;
 }
 
-QStringList IniFileBaseNames(const QString& folder) {
-    QStringList files = QDir(folder).entryList(QDir::Files, QDir::NoSort);
-    files.removeIf([](const QString& name) {
-        return !name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
+QStringList FileNamesEndingIn(const QString& folder, const QString& extension) {
+    const QDir dir(folder);
+    QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
+    files.removeIf([&](const QString& name) {
+        return !name.endsWith(extension, Qt::CaseInsensitive) ||
+               !QFileInfo(dir.filePath(name)).isFile();
     });
     // Every run lists the same order, whatever order the file system keeps.
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
         const int order = QString::compare(a, b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
     });
+    return files;
+}
+
+QStringList IniFileBaseNames(const QString& folder) {
+    QStringList files = FileNamesEndingIn(folder, QStringLiteral(".ini"));
     for (QString& name : files)
         name.remove(QStringLiteral(".ini"));
     return files;

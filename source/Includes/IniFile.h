@@ -93,6 +93,11 @@ class IniFile {
     int current_ = -1; // last line written or enumerated; the group's header when none
 };
 
+// The names of the plain files in `folder` whose names end in `extension` (matched without
+// regard to case), sorted by name without regard to case. Empty when the folder cannot be
+// listed.
+QStringList FileNamesEndingIn(const QString& folder, const QString& extension);
+
 // The names of the *.ini files in `folder` (the extension matched without regard to case,
 // folders skipped), sorted by name without regard to case, each with every ".ini" removed.
 // Empty when the folder cannot be listed.

@@ -96,6 +96,11 @@ struct AppState {
     QPointer<QTimer> backupTimer;
     bool backupTickPending = false;
     bool mainWindowCloseRequested = false;
+    // Set by a backup that could not be written and said so; cleared by one that succeeds.
+    bool backupFailureReported = false;
+    // Above 0: the backup timer's interval in ms in place of the minutes of the preferences,
+    // so that a test sees the timer fire without waiting for minutes.
+    int backupIntervalMsOverride = 0;
 
     // Workspace mouse handling and pop-up menus.
     QPointer<QMenu> workspacePopup;
