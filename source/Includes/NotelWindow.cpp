@@ -75,6 +75,7 @@ void OpenNotelDialog(int x, int y, int id) {
     window->setWindowTitle(existing ? QStringLiteral("Edit Notel") : QStringLiteral("Neuer Notel"));
     window->setFixedSize(kWidth, kHeight);
     window->setStyleSheet(DialogFrameStyle());
+    window->setWindowModality(Qt::WindowModal);
     // A window made over the disabled main window starts disabled too.
     window->setEnabled(true);
 

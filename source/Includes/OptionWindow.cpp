@@ -195,6 +195,7 @@ void OpenOptionsDialog() {
     window->setFixedSize(410, 330);
     window->move(422, 260);
     window->setStyleSheet(DialogFrameStyle());
+    window->setWindowModality(Qt::WindowModal);
     // A window made over the disabled main window starts disabled too.
     window->setEnabled(true);
 
