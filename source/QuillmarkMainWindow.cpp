@@ -43,11 +43,21 @@ MainWindowDisabled::~MainWindowDisabled() {
     }
 }
 
-QString DialogFrameStyle() {
-    return QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-                          " margin-top: 7px; }"
-                          "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
-                          " padding: 0 2px; }");
+QWidget* NewDialogWindow(const char* name, const QString& title, int width, int height) {
+    auto* window =
+        new QWidget(App().mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(title);
+    window->setFixedSize(width, height);
+    window->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+        " margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
+    window->setWindowModality(Qt::WindowModal);
+    // A window made over the disabled main window starts disabled too.
+    window->setEnabled(true);
+    return window;
 }
 
 void WaitForModalWindow(QWidget* window, const bool& done) {

@@ -37,9 +37,17 @@ class MainWindowDisabled {
     QPointer<QWidget> window_;
 };
 
-// The look of the frames in the program's dialogs: the caption sits on the frame's top line,
-// so the controls placed below the caption stay inside the frame.
-QString DialogFrameStyle();
+// A dialog window over the main window: title bar, system menu and close box, a fixed inner size,
+// modal to the main window. Its frames carry their caption on the top line, so the controls
+// placed below a caption stay inside the frame.
+QWidget* NewDialogWindow(const char* name, const QString& title, int width, int height);
+// Names a control of a dialog and puts it at its place in its parent.
+template <typename Control>
+Control* PlaceControl(Control* control, const char* name, int x, int y, int width, int height) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
 
 // A modal window's own event wait: runs the application's events until `done` is set or the
 // window is gone or hidden. The main loop does not run meanwhile, so a backup tick of that time

@@ -32,11 +32,6 @@ class NotelDialogTest : public RunningAppTest {
         RedrawWorkspace();
         return id;
     }
-    const Notel& Get(int id) {
-        SelectNotelById(id);
-        return *CurrentNotel();
-    }
-    QPoint At(int x, int y) const { return QPoint(x, y) - WorkspaceScrollPosition(); }
 
     // Queues what the user does in the dialog, which opens next.
     void InDialog(std::function<void(QWidget*)> steps) {
@@ -150,14 +145,7 @@ TEST_F(NotelDialogTest, EveryControlStandsAtItsPlace) {
             ASSERT_NE(control, nullptr) << place.name;
             EXPECT_EQ(control->geometry(), place.rect) << place.name;
             EXPECT_TRUE(control->isVisible()) << place.name;
-            QString text;
-            if (auto* frame = qobject_cast<QGroupBox*>(control))
-                text = frame->title();
-            else if (auto* label = qobject_cast<QLabel*>(control))
-                text = label->text();
-            else if (auto* button = qobject_cast<QPushButton*>(control))
-                text = button->text();
-            EXPECT_EQ(text, place.text) << place.name;
+            EXPECT_EQ(ShownText(control), place.text) << place.name;
         }
     });
     OpenNotelDialog(0, 0, -1);

@@ -142,14 +142,7 @@ TEST_F(OptionsDialogTest, TheWindowAndEveryControlStandAtTheirPlacesWithTheirTex
             if (place.tab >= 0) {
                 EXPECT_EQ(control->parentWidget(), tabs->widget(place.tab)) << place.name;
             }
-            QString text;
-            if (auto* frame = qobject_cast<QGroupBox*>(control))
-                text = frame->title();
-            else if (auto* label = qobject_cast<QLabel*>(control))
-                text = label->text();
-            else if (auto* button = qobject_cast<QAbstractButton*>(control))
-                text = button->text();
-            EXPECT_EQ(text, QString::fromUtf8(place.text)) << place.name;
+            EXPECT_EQ(ShownText(control), QString::fromUtf8(place.text)) << place.name;
             // The options nothing reads yet start unset.
             if (auto* button = qobject_cast<QAbstractButton*>(control);
                 button && button->isCheckable()) {

@@ -24,13 +24,6 @@ constexpr int kOfferedTypeSlots = THEME_TYPE_SLOTS - 1;
 
 QPointer<QWidget> gNotelDialog;
 
-template <typename Control>
-Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, width, height);
-    return control;
-}
-
 struct Ending {
     bool done = false;
     bool confirmed = false;
@@ -67,33 +60,26 @@ void OpenNotelDialog(int x, int y, int id) {
     prefs.notelWindowHeight = kHeight;
     const MainWindowDisabled disabled;
 
-    auto* window =
-        new QWidget(App().mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QWidget* window = NewDialogWindow(
+        "notelWindow", existing ? QStringLiteral("Edit Notel") : QStringLiteral("Neuer Notel"),
+        kWidth, kHeight);
     const QPointer<QWidget> guard(window);
-    window->setObjectName(QStringLiteral("notelWindow"));
-    window->setWindowTitle(existing ? QStringLiteral("Edit Notel") : QStringLiteral("Neuer Notel"));
-    window->setFixedSize(kWidth, kHeight);
-    window->setStyleSheet(DialogFrameStyle());
-    window->setWindowModality(Qt::WindowModal);
-    // A window made over the disabled main window starts disabled too.
-    window->setEnabled(true);
 
-    Place(new QGroupBox(QStringLiteral("Notel-Details"), window), "notelDetailsFrame", 10, 10, 345,
-          100);
-    Place(new QLabel(QStringLiteral("Name:"), window), "notelNameLabel", 15, 30, 65, 20);
-    auto* name = Place(new QLineEdit(window), "notelName", 85, 25, 250, 25);
-    Place(new QLabel(QStringLiteral("Typ"), window), "notelTypeLabel", 15, 65, 60, 20);
-    auto* type = Place(new QComboBox(window), "notelType", 85, 65, 210, 20);
-    Place(new QGroupBox(QStringLiteral("Beschreibung"), window), "notelDescriptionFrame", 10, 115,
-          345, 110);
-    auto* description = Place(new QTextEdit(window), "notelDescription", 25, 135, 320, 80);
+    PlaceControl(new QGroupBox(QStringLiteral("Notel-Details"), window), "notelDetailsFrame", 10,
+                 10, 345, 100);
+    PlaceControl(new QLabel(QStringLiteral("Name:"), window), "notelNameLabel", 15, 30, 65, 20);
+    auto* name = PlaceControl(new QLineEdit(window), "notelName", 85, 25, 250, 25);
+    PlaceControl(new QLabel(QStringLiteral("Typ"), window), "notelTypeLabel", 15, 65, 60, 20);
+    auto* type = PlaceControl(new QComboBox(window), "notelType", 85, 65, 210, 20);
+    PlaceControl(new QGroupBox(QStringLiteral("Beschreibung"), window), "notelDescriptionFrame", 10,
+                 115, 345, 110);
+    auto* description = PlaceControl(new QTextEdit(window), "notelDescription", 25, 135, 320, 80);
     description->setAcceptRichText(false);
     description->setTabChangesFocus(true);
-    auto* okay =
-        Place(new QPushButton(QStringLiteral("Okay"), window), "notelOkay", 170, 235, 85, 30);
-    auto* cancel =
-        Place(new QPushButton(QStringLiteral("Cancel"), window), "notelCancel", 265, 235, 85, 30);
+    auto* okay = PlaceControl(new QPushButton(QStringLiteral("Okay"), window), "notelOkay", 170,
+                              235, 85, 30);
+    auto* cancel = PlaceControl(new QPushButton(QStringLiteral("Cancel"), window), "notelCancel",
+                                265, 235, 85, 30);
 
     const auto& typeSlots = Project().theme.types;
     for (int slot = 0; slot < kOfferedTypeSlots; ++slot) {

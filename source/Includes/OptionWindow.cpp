@@ -24,32 +24,25 @@ const QString kBackupIntervals = QStringLiteral("5,10,15,20,30,45,60,90,120");
 
 QPointer<QWidget> gOptionsDialog;
 
-template <typename Control>
-Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(x, y, width, height);
-    return control;
-}
-
 // A frame and the controls it holds are siblings on the page; the controls made after the frame
 // lie over it.
 void Frame(QWidget* page, const char* name, const QString& title, int x, int y, int width,
            int height) {
-    Place(new QGroupBox(title, page), name, x, y, width, height);
+    PlaceControl(new QGroupBox(title, page), name, x, y, width, height);
 }
 
 QComboBox* DropDown(QWidget* page, const char* name, int x, int y, int width, int height) {
-    return Place(new QComboBox(page), name, x, y, width, height);
+    return PlaceControl(new QComboBox(page), name, x, y, width, height);
 }
 
 void Check(QWidget* page, const char* name, const QString& text, int x, int y, int width,
            int height) {
-    Place(new QCheckBox(text, page), name, x, y, width, height);
+    PlaceControl(new QCheckBox(text, page), name, x, y, width, height);
 }
 
 void Option(QWidget* page, const char* name, const QString& text, int x, int y, int width,
             int height) {
-    Place(new QRadioButton(text, page), name, x, y, width, height);
+    PlaceControl(new QRadioButton(text, page), name, x, y, width, height);
 }
 
 struct OptionControls {
@@ -90,10 +83,10 @@ QWidget* EditorPage(OptionControls& c) {
     c.font = DropDown(page, "optionsFont", 15, 100, 250, 20);
     c.size = DropDown(page, "optionsSize", 280, 100, 85, 20);
     Frame(page, "optionsBackupFrame", QStringLiteral("Automatisches speichern"), 5, 145, 380, 60);
-    c.backup =
-        Place(new QCheckBox(QStringLiteral("Alle"), page), "optionsBackup", 15, 165, 115, 25);
+    c.backup = PlaceControl(new QCheckBox(QStringLiteral("Alle"), page), "optionsBackup", 15, 165,
+                            115, 25);
     c.interval = DropDown(page, "optionsInterval", 135, 165, 105, 20);
-    Place(new QLabel(QStringLiteral("min."), page), "optionsMinutesLabel", 250, 170, 70, 15);
+    PlaceControl(new QLabel(QStringLiteral("min."), page), "optionsMinutesLabel", 250, 170, 70, 15);
     return page;
 }
 
@@ -108,9 +101,9 @@ QWidget* ProjectPage(OptionControls& c) {
     Frame(page, "optionsProjectThemeFrame", QStringLiteral("Projektthema"), 5, 90, 385, 55);
     c.projectTheme = DropDown(page, "optionsProjectTheme", 20, 110, 355, 20);
     Frame(page, "optionsProjectSizeFrame", QStringLiteral("Projektgröße"), 5, 150, 385, 50);
-    Place(new QLabel(QStringLiteral("Vorgesehene Wortzahl: "), page), "optionsWordCountLabel", 15,
-          170, 140, 20);
-    c.wordCount = Place(new QLineEdit(page), "optionsWordCount", 160, 165, 95, 20);
+    PlaceControl(new QLabel(QStringLiteral("Vorgesehene Wortzahl: "), page),
+                 "optionsWordCountLabel", 15, 170, 140, 20);
+    c.wordCount = PlaceControl(new QLineEdit(page), "optionsWordCount", 160, 165, 95, 20);
     return page;
 }
 
@@ -186,28 +179,20 @@ void SplitList(const QString& text, QComboBox* list) {
 void OpenOptionsDialog() {
     if (gOptionsDialog) return; // one dialog at a time
     const MainWindowDisabled disabled;
-    auto* window =
-        new QWidget(App().mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QWidget* window =
+        NewDialogWindow("optionsWindow", QStringLiteral("Quillmark Optionen"), 410, 330);
     const QPointer<QWidget> guard(window);
-    window->setObjectName(QStringLiteral("optionsWindow"));
-    window->setWindowTitle(QStringLiteral("Quillmark Optionen"));
-    window->setFixedSize(410, 330);
     window->move(422, 260);
-    window->setStyleSheet(DialogFrameStyle());
-    window->setWindowModality(Qt::WindowModal);
-    // A window made over the disabled main window starts disabled too.
-    window->setEnabled(true);
 
     OptionControls controls;
-    auto* tabs = Place(new QTabWidget(window), "optionsTabs", 5, 10, 400, 270);
+    auto* tabs = PlaceControl(new QTabWidget(window), "optionsTabs", 5, 10, 400, 270);
     tabs->addTab(ProgramPage(controls), QStringLiteral("Programm"));
     tabs->addTab(EditorPage(controls), QStringLiteral("Editor"));
     tabs->addTab(ProjectPage(controls), QStringLiteral("Projekt"));
-    auto* okay =
-        Place(new QPushButton(QStringLiteral("Okay"), window), "optionsOkay", 215, 290, 90, 30);
-    auto* cancel = Place(new QPushButton(QStringLiteral("Abbrechen"), window), "optionsCancel", 310,
-                         290, 90, 30);
+    auto* okay = PlaceControl(new QPushButton(QStringLiteral("Okay"), window), "optionsOkay", 215,
+                              290, 90, 30);
+    auto* cancel = PlaceControl(new QPushButton(QStringLiteral("Abbrechen"), window),
+                                "optionsCancel", 310, 290, 90, 30);
     FillControls(controls);
 
     bool done = false;

@@ -3,8 +3,11 @@
 // run from inside that wait.
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +42,14 @@ inline void TypeText(QWidget* widget, const QString& text) {
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The text a control shows: a frame's caption, a label's or a button's text, else empty.
+inline QString ShownText(const QWidget* control) {
+    if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    return QString();
 }
 
 template <typename Control> Control* Find(QWidget* window, const char* name) {
