@@ -24,88 +24,107 @@ const QString kBackupIntervals = QStringLiteral("5,10,15,20,30,45,60,90,120");
 
 QPointer<QWidget> gOptionsDialog;
 
-// A frame and the controls it holds are siblings on the page; the controls made after the frame
-// lie over it.
-void Frame(QWidget* page, const char* name, const QString& title, int x, int y, int width,
-           int height) {
-    PlaceControl(new QGroupBox(title, page), name, x, y, width, height);
-}
+enum class Kind { Frame, DropDown, Check, Option, Label, Field };
 
-QComboBox* DropDown(QWidget* page, const char* name, int x, int y, int width, int height) {
-    return PlaceControl(new QComboBox(page), name, x, y, width, height);
-}
-
-void Check(QWidget* page, const char* name, const QString& text, int x, int y, int width,
-           int height) {
-    PlaceControl(new QCheckBox(text, page), name, x, y, width, height);
-}
-
-void Option(QWidget* page, const char* name, const QString& text, int x, int y, int width,
-            int height) {
-    PlaceControl(new QRadioButton(text, page), name, x, y, width, height);
-}
-
-struct OptionControls {
-    QComboBox* language = nullptr;
-    QComboBox* standardTheme = nullptr;
-    QComboBox* font = nullptr;
-    QComboBox* size = nullptr;
-    QCheckBox* backup = nullptr;
-    QComboBox* interval = nullptr;
-    QComboBox* projectTheme = nullptr;
-    QLineEdit* wordCount = nullptr;
+struct ControlSpec {
+    Kind kind;
+    const char* name;
+    const char* text;
+    int x, y, width, height;
 };
 
-QWidget* ProgramPage(OptionControls& c) {
+// The tab pages, control by control. A frame and the controls it holds are siblings on the
+// page; the controls made after the frame lie over it.
+constexpr ControlSpec kProgramPage[] = {
+    {Kind::Frame, "optionsLanguageFrame", "Sprache", 5, 5, 385, 55},
+    {Kind::DropDown, "optionsLanguage", "", 20, 25, 355, 20},
+    {Kind::Frame, "optionsStandardThemeFrame", "Standardthema", 5, 65, 385, 55},
+    {Kind::DropDown, "optionsStandardTheme", "", 20, 85, 350, 20},
+    {Kind::Frame, "optionsWorkspaceFrame", "Arbeitsfläche", 5, 125, 385, 100},
+    {Kind::Check, "optionsSelectConnected", "Nächstes verbundenes Notel auswählen", 15, 145, 350,
+     20},
+    {Kind::Check, "optionsDescriptionTip", "Notelbeschreibung als Hinweis", 15, 170, 350, 20},
+};
+
+constexpr ControlSpec kEditorPage[] = {
+    {Kind::Frame, "optionsWindowPlaceFrame", "Febsterposition merken", 5, 5, 380, 70},
+    {Kind::Option, "optionsPlaceAll", "Für alle", 20, 20, 125, 20},
+    {Kind::Option, "optionsPlaceEach", "Einzel", 165, 20, 85, 20},
+    {Kind::Option, "optionsPlaceNone", "Kein", 270, 20, 95, 20},
+    {Kind::Check, "optionsEditorInFront", "Editorfenster vorn", 20, 45, 260, 20},
+    {Kind::Frame, "optionsFontFrame", "Zeichensatz und Größe", 5, 80, 380, 60},
+    {Kind::DropDown, "optionsFont", "", 15, 100, 250, 20},
+    {Kind::DropDown, "optionsSize", "", 280, 100, 85, 20},
+    {Kind::Frame, "optionsBackupFrame", "Automatisches speichern", 5, 145, 380, 60},
+    {Kind::Check, "optionsBackup", "Alle", 15, 165, 115, 25},
+    {Kind::DropDown, "optionsInterval", "", 135, 165, 105, 20},
+    {Kind::Label, "optionsMinutesLabel", "min.", 250, 170, 70, 15},
+};
+
+constexpr ControlSpec kProjectPage[] = {
+    {Kind::Frame, "optionsAreaFrame", "Arbeitsfläche", 5, 5, 385, 80},
+    {Kind::Option, "optionsAreaScreen", "Bildschirmgröße", 15, 20, 145, 20},
+    {Kind::Option, "optionsAreaDouble", "Doppel", 170, 20, 100, 20},
+    {Kind::Option, "optionsAreaFourfold", "Vierfach", 275, 20, 105, 20},
+    {Kind::Check, "optionsBold", "In Fettschrift", 15, 45, 325, 25},
+    {Kind::Frame, "optionsProjectThemeFrame", "Projektthema", 5, 90, 385, 55},
+    {Kind::DropDown, "optionsProjectTheme", "", 20, 110, 355, 20},
+    {Kind::Frame, "optionsProjectSizeFrame", "Projektgröße", 5, 150, 385, 50},
+    {Kind::Label, "optionsWordCountLabel", "Vorgesehene Wortzahl: ", 15, 170, 140, 20},
+    {Kind::Field, "optionsWordCount", "", 160, 165, 95, 20},
+};
+
+QWidget* NewControl(const ControlSpec& spec, QWidget* page) {
+    const QString text = QString::fromUtf8(spec.text);
+    switch (spec.kind) {
+    case Kind::Frame:
+        return new QGroupBox(text, page);
+    case Kind::DropDown:
+        return new QComboBox(page);
+    case Kind::Check:
+        return new QCheckBox(text, page);
+    case Kind::Option:
+        return new QRadioButton(text, page);
+    case Kind::Label:
+        return new QLabel(text, page);
+    case Kind::Field:
+        break;
+    }
+    return new QLineEdit(page);
+}
+
+template <size_t N> QWidget* Page(const char* name, const ControlSpec (&controls)[N]) {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("optionsProgramPage"));
-    Frame(page, "optionsLanguageFrame", QStringLiteral("Sprache"), 5, 5, 385, 55);
-    c.language = DropDown(page, "optionsLanguage", 20, 25, 355, 20);
-    Frame(page, "optionsStandardThemeFrame", QStringLiteral("Standardthema"), 5, 65, 385, 55);
-    c.standardTheme = DropDown(page, "optionsStandardTheme", 20, 85, 350, 20);
-    Frame(page, "optionsWorkspaceFrame", QStringLiteral("Arbeitsfläche"), 5, 125, 385, 100);
-    Check(page, "optionsSelectConnected", QStringLiteral("Nächstes verbundenes Notel auswählen"),
-          15, 145, 350, 20);
-    Check(page, "optionsDescriptionTip", QStringLiteral("Notelbeschreibung als Hinweis"), 15, 170,
-          350, 20);
+    page->setObjectName(QString::fromLatin1(name));
+    for (const ControlSpec& spec : controls)
+        PlaceControl(NewControl(spec, page), spec.name, spec.x, spec.y, spec.width, spec.height);
     return page;
 }
 
-QWidget* EditorPage(OptionControls& c) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("optionsEditorPage"));
-    Frame(page, "optionsWindowPlaceFrame", QStringLiteral("Febsterposition merken"), 5, 5, 380, 70);
-    Option(page, "optionsPlaceAll", QStringLiteral("Für alle"), 20, 20, 125, 20);
-    Option(page, "optionsPlaceEach", QStringLiteral("Einzel"), 165, 20, 85, 20);
-    Option(page, "optionsPlaceNone", QStringLiteral("Kein"), 270, 20, 95, 20);
-    Check(page, "optionsEditorInFront", QStringLiteral("Editorfenster vorn"), 20, 45, 260, 20);
-    Frame(page, "optionsFontFrame", QStringLiteral("Zeichensatz und Größe"), 5, 80, 380, 60);
-    c.font = DropDown(page, "optionsFont", 15, 100, 250, 20);
-    c.size = DropDown(page, "optionsSize", 280, 100, 85, 20);
-    Frame(page, "optionsBackupFrame", QStringLiteral("Automatisches speichern"), 5, 145, 380, 60);
-    c.backup = PlaceControl(new QCheckBox(QStringLiteral("Alle"), page), "optionsBackup", 15, 165,
-                            115, 25);
-    c.interval = DropDown(page, "optionsInterval", 135, 165, 105, 20);
-    PlaceControl(new QLabel(QStringLiteral("min."), page), "optionsMinutesLabel", 250, 170, 70, 15);
-    return page;
-}
+// The controls whose values the dialog shows and applies.
+struct OptionControls {
+    explicit OptionControls(const QWidget* window)
+        : language(Get<QComboBox>(window, "optionsLanguage")),
+          standardTheme(Get<QComboBox>(window, "optionsStandardTheme")),
+          font(Get<QComboBox>(window, "optionsFont")), size(Get<QComboBox>(window, "optionsSize")),
+          backup(Get<QCheckBox>(window, "optionsBackup")),
+          interval(Get<QComboBox>(window, "optionsInterval")),
+          projectTheme(Get<QComboBox>(window, "optionsProjectTheme")),
+          wordCount(Get<QLineEdit>(window, "optionsWordCount")) {}
 
-QWidget* ProjectPage(OptionControls& c) {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("optionsProjectPage"));
-    Frame(page, "optionsAreaFrame", QStringLiteral("Arbeitsfläche"), 5, 5, 385, 80);
-    Option(page, "optionsAreaScreen", QStringLiteral("Bildschirmgröße"), 15, 20, 145, 20);
-    Option(page, "optionsAreaDouble", QStringLiteral("Doppel"), 170, 20, 100, 20);
-    Option(page, "optionsAreaFourfold", QStringLiteral("Vierfach"), 275, 20, 105, 20);
-    Check(page, "optionsBold", QStringLiteral("In Fettschrift"), 15, 45, 325, 25);
-    Frame(page, "optionsProjectThemeFrame", QStringLiteral("Projektthema"), 5, 90, 385, 55);
-    c.projectTheme = DropDown(page, "optionsProjectTheme", 20, 110, 355, 20);
-    Frame(page, "optionsProjectSizeFrame", QStringLiteral("Projektgröße"), 5, 150, 385, 50);
-    PlaceControl(new QLabel(QStringLiteral("Vorgesehene Wortzahl: "), page),
-                 "optionsWordCountLabel", 15, 170, 140, 20);
-    c.wordCount = PlaceControl(new QLineEdit(page), "optionsWordCount", 160, 165, 95, 20);
-    return page;
-}
+    template <typename Control> static Control* Get(const QWidget* window, const char* name) {
+        return window->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    QComboBox* language;
+    QComboBox* standardTheme;
+    QComboBox* font;
+    QComboBox* size;
+    QCheckBox* backup;
+    QComboBox* interval;
+    QComboBox* projectTheme;
+    QLineEdit* wordCount;
+};
 
 void FillControls(const OptionControls& c) {
     const Preferences& prefs = Prefs();
@@ -184,11 +203,11 @@ void OpenOptionsDialog() {
     const QPointer<QWidget> guard(window);
     window->move(422, 260);
 
-    OptionControls controls;
     auto* tabs = PlaceControl(new QTabWidget(window), "optionsTabs", 5, 10, 400, 270);
-    tabs->addTab(ProgramPage(controls), QStringLiteral("Programm"));
-    tabs->addTab(EditorPage(controls), QStringLiteral("Editor"));
-    tabs->addTab(ProjectPage(controls), QStringLiteral("Projekt"));
+    tabs->addTab(Page("optionsProgramPage", kProgramPage), QStringLiteral("Programm"));
+    tabs->addTab(Page("optionsEditorPage", kEditorPage), QStringLiteral("Editor"));
+    tabs->addTab(Page("optionsProjectPage", kProjectPage), QStringLiteral("Projekt"));
+    const OptionControls controls(window);
     auto* okay = PlaceControl(new QPushButton(QStringLiteral("Okay"), window), "optionsOkay", 215,
                               290, 90, 30);
     auto* cancel = PlaceControl(new QPushButton(QStringLiteral("Abbrechen"), window),
