@@ -92,7 +92,7 @@ void OpenNotelDialog(int x, int y, int id) {
         const Notel& n = *CurrentNotel();
         oldType = n.type;
         name->setText(n.title);
-        description->setPlainText(TextWithLf(n.desc));
+        SetEditorText(description, n.desc);
         // A type without a listed item shows no selection.
         type->setCurrentIndex(n.type >= 0 && n.type < type->count() ? n.type : -1);
     } else {
@@ -135,7 +135,7 @@ void OpenNotelDialog(int x, int y, int id) {
 
     if (ending.confirmed) {
         const QString title = name->text();
-        const QString desc = TextWithCrLf(description->document()->toRawText());
+        const QString desc = EditorText(description);
         // A notel whose type has no listed item keeps it unless the user picks one.
         const int chosen = type->currentIndex() >= 0 ? type->currentData().toInt() : oldType;
         if (!existing) {

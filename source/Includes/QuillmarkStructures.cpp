@@ -1,6 +1,10 @@
 #include "QuillmarkStructures.h"
 
 #include "Common/FontList.h"
+#include "Common/PropMap.h"
+#include "LanguageModule.h"
+#include "NotelResources.h"
+#include "QuillmarkThemes.h"
 
 #include <QMenu>
 #include <QTextEdit>
@@ -13,13 +17,23 @@ ProjectState gProject;
 Preferences gPrefs;
 } // namespace
 
-AppState& App() { return gApp; }
-ProjectState& Project() { return gProject; }
-Preferences& Prefs() { return gPrefs; }
+AppState& App() {
+    return gApp;
+}
+ProjectState& Project() {
+    return gProject;
+}
+Preferences& Prefs() {
+    return gPrefs;
+}
 
 void ResetGlobalState() {
     gApp = AppState{};
     gProject = ProjectState{};
     gPrefs = Preferences{};
+    ResetLanguages();
+    ThemeNames().clear();
+    ResetEmbeddedImages();
+    ResetControlProperties();
     ResetFontList();
 }
