@@ -14,34 +14,13 @@
 #include "QuillmarkScroller.h"
 #include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
+#include "WindowParts.h"
 
 #include <QFileInfo>
 #include <QWidget>
 
 const char* const kProjectFilePatternOpen = "Quillmark-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
 const char* const kWebSiteAddress = "https://quillmark.example.org/";
-
-namespace {
-
-// Runs a modal window with the main window disabled, and enables and activates it afterwards
-// whatever happens inside.
-template <typename Run> void WithMainWindowDisabled(Run run) {
-    QWidget* window = App().mainWindow;
-    struct Enable {
-        QWidget* window;
-        ~Enable() {
-            if (window) {
-                window->setEnabled(true);
-                window->activateWindow();
-            }
-        }
-    } enable{window};
-    if (window)
-        window->setEnabled(false);
-    run();
-}
-
-} // namespace
 
 void CommandNew() {
     ResetProject();
@@ -91,7 +70,7 @@ void CommandWordCount() {
                     QString::number(CountWords(CurrentNotel()->content)));
 }
 
-void CommandOptions() { WithMainWindowDisabled(ShowOptionWindow); }
+void CommandOptions() { OpenOptionsDialog(); }
 
 void CommandHelp() {
     ShowMessage(QStringLiteral("Information"),
@@ -105,7 +84,10 @@ void CommandHelp() {
 
 void CommandWebSite() { CurrentPlatform().OpenAddress(QString::fromUtf8(kWebSiteAddress)); }
 
-void CommandAbout() { WithMainWindowDisabled(ShowAboutWindow); }
+void CommandAbout() {
+    const MainWindowDisabled disabled;
+    ShowAboutWindow();
+}
 
 void CommandCreateTestNotels() {
     const QString title = QStringLiteral("test des ersten und einzigen Notelmeisters");

@@ -14,6 +14,3 @@ void RunMainLoop();
 // Records the geometry of the main window and of the compilation window in Prefs(); a window
 // that does not exist keeps the geometry stored for it.
 void CaptureWindowGeometry();
-
-void StartBackupTimer();
-void StopBackupTimer();

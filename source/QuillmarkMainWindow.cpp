@@ -11,6 +11,7 @@
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>

@@ -80,6 +80,8 @@ int ButtonDown(EventRecord& record) {
     } else if (record.button == 2) {
         const int hit = NotelAt(p.x(), p.y());
         app.dragging = 0;
+        app.popupWorkspaceX = p.x();
+        app.popupWorkspaceY = p.y();
         const QPoint frame = app.mainWindow ? app.mainWindow->frameGeometry().topLeft() : QPoint();
         const int sx = record.x + frame.x() + 20;
         const int sy = record.y + frame.y() + 40;
@@ -136,10 +138,13 @@ bool SelectSelected() {
 
 int PopupDispatcher(EventRecord& record) {
     const int item = record.data1;
+    AppState& app = App();
+    // The command's own position is where the pointer is now, not where the pop-up was asked
+    // for, and it knows nothing of the scrolling.
     if (item == CMD_ADD_NOTEL) {
-        OpenNotelDialog(record.x, record.y, -1);
+        OpenNotelDialog(app.popupWorkspaceX, app.popupWorkspaceY, -1);
     } else if (item == CMD_PROPERTIES) {
-        OpenNotelDialog(record.x, record.y, Project().selectedNotelId);
+        OpenNotelDialog(app.popupWorkspaceX, app.popupWorkspaceY, Project().selectedNotelId);
     } else if (item == CMD_EDIT) {
         if (SelectSelected())
             OpenEditor(CurrentNotel()->id);

@@ -1,3 +1,4 @@
+#include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkProject.h"

@@ -3,11 +3,13 @@
 #include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
+#include "OptionWindow.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "QuillmarkVersion.h"
+#include "support/ModalWindow.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -251,11 +254,16 @@ TEST_F(MainWindowTest, CloseQuitsAtOnceWithoutSavingOrAsking) {
 TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
     // F12 runs the options (labelled F11, which does nothing).
     QTest::keyClick(window_, Qt::Key_F11);
-    EXPECT_TRUE(platform().messages.empty());
+    EXPECT_EQ(CurrentOptionsDialog(), nullptr);
+    bool opened = false;
+    WhenShown(window_, CurrentOptionsDialog, [&opened](QWidget* dialog) {
+        opened = true;
+        QTest::mouseClick(Find<QPushButton>(dialog, "optionsCancel"), Qt::LeftButton);
+    });
     QTest::keyClick(window_, Qt::Key_F12);
-    ASSERT_EQ(platform().messages.size(), 1u);
-    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Der Optionen-Dialog")));
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(window_->isEnabled()) << "enabled again after the dialog";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_)) << "and active";
 
     // Ctrl+O asks for a file to open, Ctrl+S for a name to save under.
     QTest::keyClick(window_, Qt::Key_O, Qt::ControlModifier);
@@ -269,15 +277,15 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
     Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
                                          QStringLiteral("Ein kurzer Satz"), -1, -1);
     QTest::keyClick(window_, Qt::Key_F9);
-    ASSERT_EQ(platform().messages.size(), 2u);
-    EXPECT_EQ(platform().messages[1].text, QStringLiteral("Anzahl an Wörtern : 3"));
+    ASSERT_EQ(platform().messages.size(), 1u);
+    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Anzahl an Wörtern : 3"));
 
     // Labels without a key: Ctrl+N, Ctrl+A, Ctrl+C, Ctrl+F and F1 do nothing.
     for (auto key : {Qt::Key_N, Qt::Key_A, Qt::Key_C, Qt::Key_F})
         QTest::keyClick(window_, key, Qt::ControlModifier);
     QTest::keyClick(window_, Qt::Key_F1);
     EXPECT_EQ(platform().requesters.size(), 2u);
-    EXPECT_EQ(platform().messages.size(), 2u);
+    EXPECT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(App().quitRequested, 0);
     EXPECT_EQ(Project().notels.size(), 1u);
 }

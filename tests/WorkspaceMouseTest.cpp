@@ -31,12 +31,6 @@ protected:
         RedrawWorkspace();
         return id;
     }
-    const Notel& Get(int id) {
-        SelectNotelById(id);
-        return *CurrentNotel();
-    }
-    // A point of the workspace in the view's coordinates.
-    QPoint At(int x, int y) const { return QPoint(x, y) - WorkspaceScrollPosition(); }
 
     void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = {}) {

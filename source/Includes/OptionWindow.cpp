@@ -1,5 +1,255 @@
 #include "OptionWindow.h"
 
-#include "NotYet.h"
+#include "Common/FontList.h"
+#include "LanguageModule.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkBackup.h"
+#include "QuillmarkScroller.h"
+#include "QuillmarkThemes.h"
+#include "WindowParts.h"
+#include "ZaruZevi/ZaruZevi.h"
 
-void ShowOptionWindow() { ShowNotYet(QStringLiteral("Der Optionen-Dialog")); }
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <optional>
+
+namespace {
+
+const QString kBackupIntervals = QStringLiteral("5,10,15,20,30,45,60,90,120");
+
+QPointer<QWidget> gOptionsDialog;
+
+enum class Kind { Frame, DropDown, Check, Option, Label, Field };
+
+struct ControlSpec {
+    Kind kind;
+    const char* name;
+    const char* text;
+    int x, y, width, height;
+};
+
+// The tab pages, control by control. A frame and the controls it holds are siblings on the
+// page; the controls made after the frame lie over it.
+constexpr ControlSpec kProgramPage[] = {
+    {Kind::Frame, "optionsLanguageFrame", "Sprache", 5, 5, 385, 55},
+    {Kind::DropDown, "optionsLanguage", "", 20, 25, 355, 20},
+    {Kind::Frame, "optionsStandardThemeFrame", "Standardthema", 5, 65, 385, 55},
+    {Kind::DropDown, "optionsStandardTheme", "", 20, 85, 350, 20},
+    {Kind::Frame, "optionsWorkspaceFrame", "Arbeitsfläche", 5, 125, 385, 100},
+    {Kind::Check, "optionsSelectConnected", "Nächstes verbundenes Notel auswählen", 15, 145, 350,
+     20},
+    {Kind::Check, "optionsDescriptionTip", "Notelbeschreibung als Hinweis", 15, 170, 350, 20},
+};
+
+constexpr ControlSpec kEditorPage[] = {
+    {Kind::Frame, "optionsWindowPlaceFrame", "Febsterposition merken", 5, 5, 380, 70},
+    {Kind::Option, "optionsPlaceAll", "Für alle", 20, 20, 125, 20},
+    {Kind::Option, "optionsPlaceEach", "Einzel", 165, 20, 85, 20},
+    {Kind::Option, "optionsPlaceNone", "Kein", 270, 20, 95, 20},
+    {Kind::Check, "optionsEditorInFront", "Editorfenster vorn", 20, 45, 260, 20},
+    {Kind::Frame, "optionsFontFrame", "Zeichensatz und Größe", 5, 80, 380, 60},
+    {Kind::DropDown, "optionsFont", "", 15, 100, 250, 20},
+    {Kind::DropDown, "optionsSize", "", 280, 100, 85, 20},
+    {Kind::Frame, "optionsBackupFrame", "Automatisches speichern", 5, 145, 380, 60},
+    {Kind::Check, "optionsBackup", "Alle", 15, 165, 115, 25},
+    {Kind::DropDown, "optionsInterval", "", 135, 165, 105, 20},
+    {Kind::Label, "optionsMinutesLabel", "min.", 250, 170, 70, 15},
+};
+
+constexpr ControlSpec kProjectPage[] = {
+    {Kind::Frame, "optionsAreaFrame", "Arbeitsfläche", 5, 5, 385, 80},
+    {Kind::Option, "optionsAreaScreen", "Bildschirmgröße", 15, 20, 145, 20},
+    {Kind::Option, "optionsAreaDouble", "Doppel", 170, 20, 100, 20},
+    {Kind::Option, "optionsAreaFourfold", "Vierfach", 275, 20, 105, 20},
+    {Kind::Check, "optionsBold", "In Fettschrift", 15, 45, 325, 25},
+    {Kind::Frame, "optionsProjectThemeFrame", "Projektthema", 5, 90, 385, 55},
+    {Kind::DropDown, "optionsProjectTheme", "", 20, 110, 355, 20},
+    {Kind::Frame, "optionsProjectSizeFrame", "Projektgröße", 5, 150, 385, 50},
+    {Kind::Label, "optionsWordCountLabel", "Vorgesehene Wortzahl: ", 15, 170, 140, 20},
+    {Kind::Field, "optionsWordCount", "", 160, 165, 95, 20},
+};
+
+QWidget* NewControl(const ControlSpec& spec, QWidget* page) {
+    const QString text = QString::fromUtf8(spec.text);
+    switch (spec.kind) {
+    case Kind::Frame:
+        return new QGroupBox(text, page);
+    case Kind::DropDown:
+        return new QComboBox(page);
+    case Kind::Check:
+        return new QCheckBox(text, page);
+    case Kind::Option:
+        return new QRadioButton(text, page);
+    case Kind::Label:
+        return new QLabel(text, page);
+    case Kind::Field:
+        break;
+    }
+    return new QLineEdit(page);
+}
+
+template <size_t N> QWidget* Page(const char* name, const ControlSpec (&controls)[N]) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    for (const ControlSpec& spec : controls)
+        PlaceControl(NewControl(spec, page), spec.name, spec.x, spec.y, spec.width, spec.height);
+    return page;
+}
+
+// The controls whose values the dialog shows and applies.
+struct OptionControls {
+    explicit OptionControls(const QWidget* window)
+        : language(Get<QComboBox>(window, "optionsLanguage")),
+          standardTheme(Get<QComboBox>(window, "optionsStandardTheme")),
+          font(Get<QComboBox>(window, "optionsFont")), size(Get<QComboBox>(window, "optionsSize")),
+          backup(Get<QCheckBox>(window, "optionsBackup")),
+          interval(Get<QComboBox>(window, "optionsInterval")),
+          projectTheme(Get<QComboBox>(window, "optionsProjectTheme")),
+          wordCount(Get<QLineEdit>(window, "optionsWordCount")) {}
+
+    template <typename Control> static Control* Get(const QWidget* window, const char* name) {
+        return window->findChild<Control*>(QString::fromLatin1(name));
+    }
+
+    QComboBox* language;
+    QComboBox* standardTheme;
+    QComboBox* font;
+    QComboBox* size;
+    QCheckBox* backup;
+    QComboBox* interval;
+    QComboBox* projectTheme;
+    QLineEdit* wordCount;
+};
+
+void FillControls(const OptionControls& c) {
+    const Preferences& prefs = Prefs();
+    c.wordCount->setText(QString::number(Project().targetWordCount));
+    c.standardTheme->addItems(ThemeNames());
+    SelectListEntry(c.standardTheme, Project().defaultThemeName);
+    c.projectTheme->addItems(ThemeNames());
+    SelectListEntry(c.projectTheme, Project().theme.name);
+    c.language->addItems(LanguageNames());
+    SelectListEntry(c.language, prefs.languageName);
+    c.backup->setChecked(prefs.backupEnabled != 0);
+    c.interval->setEnabled(prefs.backupEnabled != 0);
+    SplitList(kBackupIntervals, c.interval);
+    SelectListEntry(c.interval, QString::number(prefs.backupMinutes));
+    FillFontList(c.font, prefs.standardFontName);
+    FillSizeList(c.size, prefs.standardFontSize);
+}
+
+// The text a list shows, or nothing when it shows none (an empty list): nothing is applied
+// from it.
+std::optional<QString> Chosen(const QComboBox* list) {
+    if (list->currentIndex() < 0)
+        return std::nullopt;
+    return list->currentText();
+}
+
+void Apply(const OptionControls& c) {
+    Preferences& prefs = Prefs();
+    ProjectState& project = Project();
+
+    if (const auto theme = Chosen(c.projectTheme); theme && *theme != project.theme.name) {
+        project.theme.name = *theme;
+        LoadTheme(); // a missing file is reported and the standard theme drawn instead
+        RedrawWorkspace();
+    }
+    if (const auto theme = Chosen(c.standardTheme); theme && *theme != project.defaultThemeName)
+        project.defaultThemeName = *theme;
+
+    const QString face = Chosen(c.font).value_or(prefs.standardFontName);
+    const int size = Chosen(c.size).value_or(QString()).toInt();
+    if (size > 0 && (face != prefs.standardFontName || size != prefs.standardFontSize)) {
+        prefs.standardFontName = face;
+        prefs.standardFontSize = size;
+        LoadStandardFont();
+    }
+
+    if (const auto language = Chosen(c.language); language && *language != prefs.languageName) {
+        prefs.languageName = *language;
+        LoadLanguage(); // the menu bar shows it when it is next built
+    }
+
+    const bool enabled = c.backup->isChecked();
+    const int minutes = Chosen(c.interval).value_or(QString()).toInt();
+    if (minutes > 0 && (enabled != (prefs.backupEnabled != 0) || minutes != prefs.backupMinutes)) {
+        prefs.backupEnabled = enabled ? 1 : 0;
+        prefs.backupMinutes = minutes;
+        StartBackupTimer();
+    }
+}
+
+} // namespace
+
+QWidget* CurrentOptionsDialog() { return gOptionsDialog; }
+
+void SplitList(const QString& text, QComboBox* list) {
+    list->addItems(text.split(QLatin1Char(',')));
+}
+
+void OpenOptionsDialog() {
+    if (gOptionsDialog)
+        return; // one dialog at a time
+    const MainWindowDisabled disabled;
+    QWidget* window =
+        NewDialogWindow("optionsWindow", QStringLiteral("Quillmark Optionen"), 410, 330);
+    const QPointer<QWidget> guard(window);
+    window->move(422, 260);
+
+    auto* tabs = PlaceControl(new QTabWidget(window), "optionsTabs", 5, 10, 400, 270);
+    tabs->addTab(Page("optionsProgramPage", kProgramPage), QStringLiteral("Programm"));
+    tabs->addTab(Page("optionsEditorPage", kEditorPage), QStringLiteral("Editor"));
+    tabs->addTab(Page("optionsProjectPage", kProjectPage), QStringLiteral("Projekt"));
+    const OptionControls controls(window);
+    auto* okay = PlaceControl(new QPushButton(QStringLiteral("Okay"), window), "optionsOkay", 215,
+                              290, 90, 30);
+    auto* cancel = PlaceControl(new QPushButton(QStringLiteral("Abbrechen"), window),
+                                "optionsCancel", 310, 290, 90, 30);
+    FillControls(controls);
+
+    bool done = false;
+    bool confirmed = false;
+    QComboBox* interval = controls.interval;
+    SetEventHandler(controls.backup, EVENT_BUTTONCLICK, [interval](EventRecord& record) {
+        interval->setEnabled(static_cast<QCheckBox*>(record.control)->isChecked());
+        return 0;
+    });
+    SetEventHandler(okay, EVENT_BUTTONCLICK, [&](EventRecord&) {
+        done = confirmed = true;
+        return 0;
+    });
+    SetEventHandler(cancel, EVENT_BUTTONCLICK, [&done](EventRecord&) {
+        done = true;
+        return 0;
+    });
+    // The close box ends the wait; the window itself is closed afterwards.
+    SetEventHandler(window, EVENT_CLOSE, [&done](EventRecord&) {
+        done = true;
+        return 1;
+    });
+
+    gOptionsDialog = window;
+    window->show();
+    window->activateWindow();
+    WaitForModalWindow(window, done);
+    gOptionsDialog = nullptr;
+    if (!guard)
+        return;
+    if (confirmed)
+        Apply(controls);
+    delete window;
+}
+
+void LoadStandardFont() {
+    // Qt finds a face for any name (the nearest installed one), so loading cannot fail here.
+    QFont font(Prefs().standardFontName);
+    font.setPointSize(std::max(1, Prefs().standardFontSize));
+    App().standardFont = font;
+}

@@ -1,5 +1,6 @@
 #include "QuillmarkAppState.h"
 
+#include "Common/FontList.h"
 #include "Common/PropMap.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
@@ -32,4 +33,5 @@ void ResetGlobalState() {
     ThemeNames().clear();
     ResetControlProperties();
     ResetEmbeddedImages();
+    ResetFontList();
 }

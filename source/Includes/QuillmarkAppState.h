@@ -44,6 +44,10 @@ struct AppState {
     int dragNotelId = -1;
     int dragOffsetX = 0;
     int dragOffsetY = 0;
+    // The workspace point of the right press that opened the workspace pop-up: "Add Notel"
+    // puts the new notel there, under the pointer however far the workspace is scrolled.
+    int popupWorkspaceX = 0;
+    int popupWorkspaceY = 0;
 };
 
 AppState& App();

@@ -6,8 +6,13 @@
 #include "QuillmarkAppState.h"
 #include "QuillmarkSave.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <limits>
 
 const char* const kBackupFolder = "Backup";
 
@@ -83,4 +88,39 @@ void BackupTick() {
     app.backupFailureReported = true;
     ShowMessage(QStringLiteral("Error"),
                 QStringLiteral("Couldn not save as:") + path + QLatin1Char('\n') + error);
+}
+
+void StartBackupTimer() {
+    AppState& app = App();
+    if (!app.mainWindow) {
+        ShowMessage(QStringLiteral("Error"), QStringLiteral("No Main-Window when init Timer!"));
+        Terminate();
+    }
+    StopBackupTimer();
+    // An interval of 0 minutes (or less) runs no timer: a timer firing at the shortest period
+    // would write a backup at every turn of the loop.
+    if (Prefs().backupMinutes <= 0)
+        return;
+    auto* timer = new QTimer(app.mainWindow);
+    timer->setObjectName(QStringLiteral("backupTimer%1").arg(BACKUP_TIMER));
+    const qint64 ms = app.backupIntervalMsOverride > 0 ? app.backupIntervalMsOverride
+                                                       : qint64(Prefs().backupMinutes) * 60000;
+    timer->setInterval(static_cast<int>(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    // The timer is no control event, so the event layer has no message for it: the main loop
+    // looks at the flag after each wait. A modal dialog or a pop-up menu waits for its own
+    // events, so a tick that falls in such a wait is lost, not handled after it.
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        App().backupTickPending = true;
+    });
+    timer->start();
+    app.backupTimer = timer;
+}
+
+void StopBackupTimer() {
+    if (QTimer* timer = App().backupTimer) {
+        timer->stop();
+        delete timer;
+    }
 }

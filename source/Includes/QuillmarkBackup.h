@@ -20,3 +20,8 @@ void EnsureBackupFolder();
 // project as it is in memory, exactly as a save would. A backup that cannot be written is
 // reported once, and again only after a backup has succeeded in between.
 void BackupTick();
+
+// Starts (or starts again) the timer whose ticks the main loop runs BackupTick for, at the
+// interval of the preferences; ends the program when there is no main window to own it.
+void StartBackupTimer();
+void StopBackupTimer();

@@ -2,8 +2,10 @@
 // run through, and helpers that work the main window's menus as a user does.
 #pragma once
 
+#include "Func_Notels.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
+#include "QuillmarkScroller.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"
 
@@ -25,6 +27,14 @@ protected:
         delete App().mainWindow.data();
         QuillmarkTest::TearDown();
     }
+
+    // The notel with this id, made current.
+    static const Notel& Get(int id) {
+        SelectNotelById(id);
+        return *CurrentNotel();
+    }
+    // A point of the workspace in the workspace view's coordinates.
+    static QPoint At(int x, int y) { return QPoint(x, y) - WorkspaceScrollPosition(); }
 
     QMenu* Menu(const char* objectName) const {
         return window_->findChild<QMenu*>(QString::fromLatin1(objectName));
