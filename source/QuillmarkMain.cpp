@@ -1,11 +1,13 @@
 #include "QuillmarkMain.h"
 
+#include "Common/FontSubstitutes.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkBackup.h"
+#include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
@@ -60,6 +62,7 @@ bool StartUp() {
     LanguageTexts().clear();
     AppState& app = App();
     app.compilationWindow = nullptr;                                   // 3
+    InstallFontSubstitutes();
     app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
     app.titleFont.setPointSize(10);
     app.quitRequested = 0;                                             // 5
@@ -86,6 +89,7 @@ bool StartUp() {
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
                                         380 - menuBarHeight);          // 18
     RegisterWorkspaceHandlers();                                       // 19
+    AcceptDroppedProjects();
     BuildPopupMenus();                                                 // 20
     app.menuBarHeight = menuBarHeight;                                 // 21
     ShowCompilationWindow();                                           // 22
@@ -120,10 +124,12 @@ void ShutDown() {
     Terminate();
 }
 
-void QuillmarkMain() {
-    if (StartUp())
+void QuillmarkMain(const QString& projectFile) {
+    if (StartUp()) {
+        if (!projectFile.isEmpty())
+            OpenProjectNamed(projectFile);
         RunMainLoop();
-    else
+    } else
         Terminate(); // the main window could not be opened: nothing shown, nothing saved
     ShutDown();
 }

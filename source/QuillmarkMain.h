@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// The whole program: start-up, main loop, shutdown. Never returns.
-[[noreturn]] void QuillmarkMain();
+// The whole program: start-up, opening `projectFile` when one is given, main loop, shutdown.
+// Never returns.
+[[noreturn]] void QuillmarkMain(const QString& projectFile = QString());
 
 // Start-up steps 1 to 26. Returns false when the main window could not be opened.
 bool StartUp();

@@ -35,3 +35,5 @@ void LayoutWorkspace(int clientWidth, int clientHeight);
 // The main window's EVENT_SIZE handler.
 struct EventRecord;
 int MainWindowResized(EventRecord& record);
+// Lets a project file dropped on the main window open as Open does.
+void AcceptDroppedProjects();

@@ -1,6 +1,7 @@
 // A platform that records what the program asked and answers as the test says.
 #pragma once
 
+#include "Common/FontSubstitutes.h"
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 #include "support/QtPrinters.h"
@@ -89,6 +90,7 @@ protected:
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
         ResetGlobalState();
+        RemoveFontSubstitutes();
     }
     void TearDown() override { InstallPlatform(nullptr); }
 
