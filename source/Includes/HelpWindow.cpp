@@ -2,9 +2,7 @@
 
 #include "QuillmarkStructures.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -22,12 +20,8 @@ bool English(const QString& languageName) {
 QWidget* CreateHelpWindow() {
     auto* window = new QWidget(App().mainWindow, Qt::Window);
     window->setObjectName(QStringLiteral("helpWindow"));
+    // Placed by the window manager, as a window belonging to the main window.
     window->resize(640, 600);
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame(QPoint(), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* browser = new QTextBrowser(window);
