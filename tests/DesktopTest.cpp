@@ -11,11 +11,13 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -93,6 +95,46 @@ TEST_F(DesktopTest, DroppingFilesThatAreNoProjectsKeepsTheProject) {
     EXPECT_EQ(Project().notels.size(), 1u);
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_TRUE(Prefs().recentFiles.front().isEmpty());
+}
+
+class CommandLineTest : public QuillmarkTest {
+  protected:
+    void TearDown() override {
+        delete App().mainWindow.data();
+        QuillmarkTest::TearDown();
+    }
+    WorkingFolder folder_;
+};
+
+// The whole program as main() runs it, with a project named relative to the start folder: it
+// is open once the main loop runs, and at the end it is the first recent file.
+TEST_F(CommandLineTest, AProjectNamedOnTheCommandLineOpensAtStart) {
+    AddNotel(20, 20, QStringLiteral("eins"), QString(), 0, 0, QString(), -1, -1);
+    AddNotel(80, 20, QStringLiteral("zwei"), QString(), 0, 0, QString(), -1, -1);
+    const QString path = folder_.Path(QStringLiteral("Roman.nxl"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    ResetGlobalState();
+
+    QString openFile;
+    size_t notels = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QElapsedTimer clock;
+    clock.start();
+    // Looks once the loop runs; gives up after a while rather than wait for ever.
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (App().currentFile.isEmpty() && clock.elapsed() < 10000) return;
+        openFile = App().currentFile;
+        notels = Project().notels.size();
+        App().quitRequested = 1;
+    });
+    watch.start();
+    EXPECT_THROW(QuillmarkMain(ProjectFileArgument({QStringLiteral("Roman.nxl")})),
+                 TerminateCalled);
+    EXPECT_EQ(openFile, path);
+    EXPECT_EQ(notels, 2u);
+    const QByteArray ini = folder_.Read(QStringLiteral("quillmark.ini"));
+    EXPECT_TRUE(ini.contains(("\r\nRecentFile0 = " + path + "\r\n").toUtf8())) << ini.toStdString();
 }
 
 TEST(ProjectFileNameTest, OnlyTheProjectExtensionCounts) {
