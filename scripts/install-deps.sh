@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libexpat1-dev libpng-dev libjpeg-dev
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          fonts-dejavu-extra clang libclang-rt-14-dev desktop-file-utils appstream
+          fonts-dejavu-extra clang libclang-rt-14-dev poppler-utils desktop-file-utils appstream
           shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do

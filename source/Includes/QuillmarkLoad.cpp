@@ -24,8 +24,16 @@ constexpr int kMaxDepth = 1024;
 // passed on in pieces and do not count here.
 constexpr size_t kMaxParserBytes = size_t(32) << 20;
 // Memory the gathered project may take (texts as the program holds them, notels, compilation
-// entries): far beyond any real project, small enough that loading stays well inside memory.
-constexpr qint64 kMaxProjectBytes = qint64(128) << 20;
+// entries) grows with the file: whatever the program writes must load again. A byte of text
+// becomes at most two characters (a line feed read back as CR LF), and a notel the program
+// writes takes far more bytes in the file than it is charged for, so six times the file's size
+// plus a margin holds any such file, while a file of millions of tiny elements is refused.
+constexpr qint64 kProjectBytesBase = qint64(128) << 20;
+constexpr qint64 kProjectBytesPerFileByte = 6;
+
+qint64 ProjectBytesAllowed(qint64 fileSize) {
+    return kProjectBytesBase + kProjectBytesPerFileByte * std::max<qint64>(fileSize, 0);
+}
 
 // expat's memory, counted. Its allocation functions take no user data, and a parse runs on
 // one thread from start to end, so the count is per thread.
@@ -45,16 +53,14 @@ void* CountedMalloc(size_t size) {
         return nullptr;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     std::memcpy(block, &size, sizeof size);
     m.used += size;
     return block + kHeader;
 }
 
 void CountedFree(void* ptr) {
-    if (!ptr)
-        return;
+    if (!ptr) return;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t size = 0;
     std::memcpy(&size, block, sizeof size);
@@ -63,8 +69,7 @@ void CountedFree(void* ptr) {
 }
 
 void* CountedRealloc(void* ptr, size_t size) {
-    if (!ptr)
-        return CountedMalloc(size);
+    if (!ptr) return CountedMalloc(size);
     ParserMemory& m = tParserMemory;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
@@ -74,8 +79,7 @@ void* CountedRealloc(void* ptr, size_t size) {
         return nullptr;
     }
     auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
-    if (!grown)
-        return nullptr;
+    if (!grown) return nullptr;
     std::memcpy(grown, &size, sizeof size);
     m.used = m.used - old + size;
     return grown + kHeader;
@@ -97,7 +101,25 @@ struct PendingProject {
     int workspaceSize = 0;
     int boldBaseType = 0;
     int targetWordCount = 0;
+    bool hasProject = false; // the root is <quillmark> and holds a <project>
 };
+
+// `text` with each line feed replaced by `lineBreak`, in one pass: QString::replace moves the
+// rest of the text at every replacement, which takes minutes for a text of many megabytes.
+QString WithLineBreak(const QString& text, const QString& lineBreak) {
+    const qsizetype feeds = lineBreak == QLatin1String("\n") ? 0 : text.count(QLatin1Char('\n'));
+    if (feeds == 0) return text;
+    QString out;
+    out.reserve(text.size() + feeds * (lineBreak.size() - 1));
+    const QStringView all(text);
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = at + 1) {
+        out += all.sliced(from, at - from);
+        out += lineBreak;
+    }
+    out += all.sliced(from);
+    return out;
+}
 
 // The role of an open element; everything inside an element of no interest is skipped.
 enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped };
@@ -105,15 +127,15 @@ enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped 
 enum class TextField { Title, Desc, Content };
 
 class ProjectReader {
-public:
-    ProjectReader(PendingProject& out, XML_Parser parser) : out_(out), parser_(parser) {}
+  public:
+    ProjectReader(PendingProject& out, XML_Parser parser, qint64 maxBytes)
+        : out_(out), parser_(parser), maxBytes_(maxBytes) {}
 
     // Why the reader stopped the parser, empty while it did not.
     const QString& Refusal() const { return refusal_; }
 
     void Start(const char* name, const char** attrs) {
-        if (!refusal_.isEmpty())
-            return;
+        if (!refusal_.isEmpty()) return;
         const int depth = static_cast<int>(stack_.size());
         if (depth >= kMaxDepth) {
             Refuse(QStringLiteral("elements nested too deeply (more than ") +
@@ -127,6 +149,7 @@ public:
             role = Is(name, "quillmark") ? Role::Root : Role::Skipped;
         } else if (parent == Role::Root) {
             role = Is(name, "project") ? Role::Project : Role::Skipped;
+            out_.hasProject = out_.hasProject || role == Role::Project;
         } else if (parent == Role::Project) {
             if (Is(name, "notels")) {
                 role = Role::Notels;
@@ -162,7 +185,7 @@ public:
         } else if (parent == Role::Notel) {
             if (Is(name, "title") || Is(name, "desc") || Is(name, "content")) {
                 role = Role::TextField;
-                field_ = Is(name, "title") ? TextField::Title
+                field_ = Is(name, "title")  ? TextField::Title
                          : Is(name, "desc") ? TextField::Desc
                                             : TextField::Content;
                 FieldText().clear();
@@ -187,8 +210,7 @@ public:
 
     void End() {
         lastWasCdata_ = false;
-        if (stack_.empty() || !refusal_.isEmpty())
-            return;
+        if (stack_.empty() || !refusal_.isEmpty()) return;
         const Role role = stack_.back();
         stack_.pop_back();
         if (role == Role::Notel)
@@ -201,8 +223,7 @@ public:
     }
 
     void StartCdata() {
-        if (stack_.empty() || stack_.back() != Role::TextField)
-            return;
+        if (stack_.empty() || stack_.back() != Role::TextField) return;
         // The first child node gives the text; sections that follow it directly (a text with
         // "]]>" is written as several) are joined to it.
         if (!fieldHasChild_) {
@@ -225,7 +246,7 @@ public:
         if (inFieldCdata_ && refusal_.isEmpty()) {
             // The bytes are held once as read and twice as long as text: count that before
             // taking them.
-            if (used_ + 3 * (fieldBytes_.size() + qint64(len)) > kMaxProjectBytes) {
+            if (used_ + 3 * (fieldBytes_.size() + qint64(len)) > maxBytes_) {
                 Charge(3 * (fieldBytes_.size() + qint64(len)));
                 return;
             }
@@ -239,7 +260,7 @@ public:
 
     void SetLineBreak(QString lineBreak) { lineBreak_ = std::move(lineBreak); }
 
-private:
+  private:
     void Refuse(const QString& why) {
         if (refusal_.isEmpty()) {
             refusal_ = why;
@@ -249,18 +270,16 @@ private:
 
     void Charge(qint64 bytes) {
         used_ += bytes;
-        if (used_ > kMaxProjectBytes)
+        if (used_ > maxBytes_)
             Refuse(QStringLiteral("project too large to load (more than ") +
-                   QString::number(kMaxProjectBytes >> 20) +
-                   QStringLiteral(" MB of text and notels)"));
+                   QString::number(maxBytes_ >> 20) + QStringLiteral(" MB of text and notels)"));
     }
 
     static bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
     static const char* AttrText(const char** attrs, const char* name) {
         for (int i = 0; attrs[i]; i += 2)
-            if (std::strcmp(attrs[i], name) == 0)
-                return attrs[i + 1];
+            if (std::strcmp(attrs[i], name) == 0) return attrs[i + 1];
         return "";
     }
 
@@ -270,23 +289,24 @@ private:
 
     // Line feeds become the line break the file itself uses.
     QString Text(QByteArrayView utf8) const {
-        QString text = QString::fromUtf8(utf8);
-        if (lineBreak_ != QLatin1String("\n"))
-            text.replace(QLatin1Char('\n'), lineBreak_);
-        return text;
+        return WithLineBreak(QString::fromUtf8(utf8), lineBreak_);
     }
 
     QString& FieldText() {
         switch (field_) {
-        case TextField::Title: return notel_.title;
-        case TextField::Desc: return notel_.desc;
-        case TextField::Content: break;
+        case TextField::Title:
+            return notel_.title;
+        case TextField::Desc:
+            return notel_.desc;
+        case TextField::Content:
+            break;
         }
         return notel_.content;
     }
 
     PendingProject& out_;
     XML_Parser parser_;
+    qint64 maxBytes_;
     QString refusal_;
     qint64 used_ = 0;
     std::vector<Role> stack_;
@@ -302,13 +322,12 @@ private:
 
 // The line break a file uses, from its first CR or LF; the zero bytes of UTF-16 are passed over.
 class LineBreakSniffer {
-public:
+  public:
     void Feed(const char* data, qsizetype size) {
         for (qsizetype i = 0; i < size && !done_; ++i) {
             const char c = data[i];
             if (sawCr_) {
-                if (c == '\0')
-                    continue;
+                if (c == '\0') continue;
                 result_ = c == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
                 done_ = true;
             } else if (c == '\r') {
@@ -322,7 +341,7 @@ public:
     bool Done() const { return done_; }
     QString Result() const { return done_ || !sawCr_ ? result_ : QStringLiteral("\r"); }
 
-private:
+  private:
     bool sawCr_ = false;
     bool done_ = false;
     QString result_ = QStringLiteral("\n");
@@ -331,13 +350,21 @@ private:
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attrs) {
     static_cast<ProjectReader*>(user)->Start(name, attrs);
 }
-void XMLCALL OnEnd(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->End(); }
+void XMLCALL OnEnd(void* user, const XML_Char*) {
+    static_cast<ProjectReader*>(user)->End();
+}
 void XMLCALL OnCharacters(void* user, const XML_Char* s, int len) {
     static_cast<ProjectReader*>(user)->Characters(s, len);
 }
-void XMLCALL OnStartCdata(void* user) { static_cast<ProjectReader*>(user)->StartCdata(); }
-void XMLCALL OnEndCdata(void* user) { static_cast<ProjectReader*>(user)->EndCdata(); }
-void XMLCALL OnComment(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->Other(); }
+void XMLCALL OnStartCdata(void* user) {
+    static_cast<ProjectReader*>(user)->StartCdata();
+}
+void XMLCALL OnEndCdata(void* user) {
+    static_cast<ProjectReader*>(user)->EndCdata();
+}
+void XMLCALL OnComment(void* user, const XML_Char*) {
+    static_cast<ProjectReader*>(user)->Other();
+}
 void XMLCALL OnProcessing(void* user, const XML_Char*, const XML_Char*) {
     static_cast<ProjectReader*>(user)->Other();
 }
@@ -348,8 +375,7 @@ struct ParserDeleter {
 
 void Apply(PendingProject& pending) {
     ProjectState& project = Project();
-    if (pending.hasTheme)
-        project.theme.name = pending.themeName;
+    if (pending.hasTheme) project.theme.name = pending.themeName;
     if (pending.hasWorkspace) {
         project.workspaceSize = pending.workspaceSize;
         project.boldBaseType = pending.boldBaseType;
@@ -370,16 +396,20 @@ void Apply(PendingProject& pending) {
         AddNotel(n.x, n.y, n.title, n.desc, n.type, n.state, n.content, n.id, n.connect_id);
 }
 
-bool Parse(QIODevice& device, const QString& path) {
+void ShowLoadError(const QString& path, const QString& why) {
+    ShowMessage(QStringLiteral("Error"),
+                QStringLiteral("Could not load:") + path + QLatin1Char('\n') + why);
+}
+
+bool Parse(QIODevice& device, const QString& path, qint64 size) {
     PendingProject pending;
     LineBreakSniffer sniffer;
     tParserMemory = ParserMemory{};
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
         XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
-    if (!parser)
-        return false;
+    if (!parser) return false;
     XML_Parser p = parser.get();
-    ProjectReader reader(pending, p);
+    ProjectReader reader(pending, p, ProjectBytesAllowed(size));
     XML_SetUserData(p, &reader);
     XML_SetElementHandler(p, OnStart, OnEnd);
     XML_SetCharacterDataHandler(p, OnCharacters);
@@ -403,19 +433,21 @@ bool Parse(QIODevice& device, const QString& path) {
             break;
         }
         const qint64 got = device.read(static_cast<char*>(buffer), chunk);
+        if (got < 0) {
+            ShowLoadError(path, device.errorString());
+            return false;
+        }
         fed += std::max<qint64>(got, 0);
         const bool last = got <= 0;
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
-            if (sniffer.Done())
-                reader.SetLineBreak(sniffer.Result());
+            if (sniffer.Done()) reader.SetLineBreak(sniffer.Result());
         }
         if (XML_ParseBuffer(p, got > 0 ? static_cast<int>(got) : 0, last) != XML_STATUS_OK) {
             ok = false;
             break;
         }
-        if (last)
-            break;
+        if (last) break;
     }
     if (!ok) {
         QString why = reader.Refusal();
@@ -423,23 +455,25 @@ bool Parse(QIODevice& device, const QString& path) {
             why = QStringLiteral("markup too large to load (a single tag, comment or "
                                  "declaration needs more than ") +
                   QString::number(kMaxParserBytes >> 20) + QStringLiteral(" MB)");
-        if (why.isEmpty())
-            why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
+        if (why.isEmpty()) why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
         ShowMessage(QStringLiteral("Error in XML-File"),
-                    QStringLiteral("Error (line ") +
-                        QString::number(XML_GetCurrentLineNumber(p)) + QStringLiteral(") =") +
-                        why + QStringLiteral("\nFile=") + path);
+                    QStringLiteral("Error (line ") + QString::number(XML_GetCurrentLineNumber(p)) +
+                        QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path);
+        return false;
+    }
+    if (!pending.hasProject) {
+        ShowLoadError(path, QStringLiteral("The file is not a Quillmark project."));
         return false;
     }
     // A file whose only line break came after all its texts were read gets the same rule.
     if (!sniffer.Done() && sniffer.Result() != QLatin1String("\n")) {
         const QString lb = sniffer.Result();
         for (Notel& n : pending.notels) {
-            n.title.replace(QLatin1Char('\n'), lb);
-            n.desc.replace(QLatin1Char('\n'), lb);
-            n.content.replace(QLatin1Char('\n'), lb);
+            n.title = WithLineBreak(n.title, lb);
+            n.desc = WithLineBreak(n.desc, lb);
+            n.content = WithLineBreak(n.content, lb);
         }
-        pending.themeName.replace(QLatin1Char('\n'), lb);
+        pending.themeName = WithLineBreak(pending.themeName, lb);
     }
     Apply(pending);
     return true;
@@ -473,27 +507,33 @@ int ParseXmlInteger(QStringView text) {
                                   text[i].toLower() <= QLatin1Char('f')
                               ? text[i].toLower().unicode() - 'a' + 10
                               : -1;
-        if (digit < 0 || digit >= base)
-            break;
+        if (digit < 0 || digit >= base) break;
         value = value * static_cast<quint32>(base) + static_cast<quint32>(digit);
     }
-    if (negative)
-        value = 0u - value;
+    if (negative) value = 0u - value;
     return static_cast<int>(value);
 }
 
 bool LoadProjectFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return true;
+    if (info.isDir()) {
+        ShowLoadError(path, QStringLiteral("It is a folder."));
+        return false;
+    }
     QFile file(path);
-    if (QFileInfo(path).isDir() || file.size() <= 0 || !file.open(QIODevice::ReadOnly))
-        return true;
-    return Parse(file, path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowLoadError(path, file.errorString());
+        return false;
+    }
+    if (info.isFile() && file.size() == 0) return true;
+    return Parse(file, path, file.size());
 }
 
 bool LoadProjectData(const QByteArray& data, const QString& path) {
-    if (data.isEmpty())
-        return true;
+    if (data.isEmpty()) return true;
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return Parse(buffer, path);
+    return Parse(buffer, path, data.size());
 }
