@@ -4,9 +4,11 @@
 #include "AboutWindow.h"
 #include "Common/FontSubstitutes.h"
 #include "EditorSearchWindow.h"
+#include "Func_Compilations.h"
 #include "Platform.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
+#include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
 
@@ -93,6 +95,8 @@ class QuillmarkTest : public ::testing::Test {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
+        ResetCompilationWindow();
+        ResetSearchWindow();
         ResetGlobalState();
         RemoveFontSubstitutes();
         ResetEventLayer();
@@ -105,7 +109,8 @@ class QuillmarkTest : public ::testing::Test {
         ResetEditorWindows();
         ResetFindWindow();
         // The program's windows have no owner; one left open would take a later test's pointer.
-        delete App().compilationWindow.data();
+        ResetCompilationWindow();
+        ResetSearchWindow();
         delete App().mainWindow.data();
         InstallPlatform(nullptr);
     }
