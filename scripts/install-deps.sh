@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillmark needs to build, run and test, when they are missing.
+# The DejaVu fonts stand in for "Georgia" and "Tahoma"; desktop-file-utils, appstream and
+# shared-mime-info check the installed desktop files in the tests.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libexpat1-dev libpng-dev libjpeg-dev
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          clang clang-format libclang-rt-14-dev poppler-utils)
+          fonts-dejavu-extra clang clang-format libclang-rt-14-dev poppler-utils desktop-file-utils
+          appstream shared-mime-info)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 #include "EditorFunctions.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
+#include "HelpWindow.h"
 #include "NotelImporter.h"
 #include "OptionWindow.h"
 #include "Platform.h"
@@ -33,8 +34,11 @@ void CommandOpen() {
     const QString path =
         CurrentPlatform().OpenFileRequester(QStringLiteral("Select File to load"),
                                             QString::fromUtf8(kProjectFilePatternOpen), QString());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        OpenProjectNamed(path);
+}
+
+void OpenProjectNamed(const QString& path) {
     AddRecentFile(path);
     OpenProjectFile(path);
 }
@@ -72,15 +76,7 @@ void CommandWordCount() {
 
 void CommandOptions() { OpenOptionsDialog(); }
 
-void CommandHelp() {
-    ShowMessage(QStringLiteral("Information"),
-                QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT "\n\n"
-                               "Linke Maustaste: Notel wählen und verschieben\n"
-                               "Strg + linke Maustaste: Verbindung zum gewählten Notel setzen "
-                               "oder lösen\n"
-                               "Doppelklick: Inhalt im Editor bearbeiten\n"
-                               "Rechte Maustaste: Menü des Notels oder der Arbeitsfläche"));
-}
+void CommandHelp() { ShowHelpWindow(); }
 
 void CommandWebSite() { CurrentPlatform().OpenAddress(QString::fromUtf8(kWebSiteAddress)); }
 

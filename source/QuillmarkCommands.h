@@ -11,6 +11,8 @@ extern const char* const kWebSiteAddress;
 
 void CommandNew();
 void CommandOpen();
+// Opens the project file at `path` as Open does once a file is chosen.
+void OpenProjectNamed(const QString& path);
 void CommandOpenRecent(int item);
 void CommandSave();
 void CommandSaveAs();

@@ -1,5 +1,6 @@
 #include "QuillmarkMain.h"
 
+#include "Common/FontSubstitutes.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "LanguageModule.h"
@@ -8,6 +9,7 @@
 #include "Platform.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkBackup.h"
+#include "QuillmarkCommands.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
 #include "QuillmarkProject.h"
@@ -60,7 +62,8 @@ bool StartUp() {
     LanguageNames().clear();
     LanguageTexts().clear();
     AppState& app = App();
-    app.compilationWindow = nullptr;                 // 3
+    app.compilationWindow = nullptr; // 3
+    InstallFontSubstitutes();
     app.titleFont = QFont(QStringLiteral("Tahoma")); // 4
     app.titleFont.setPointSize(10);
     app.quitRequested = 0; // 5
@@ -86,12 +89,13 @@ bool StartUp() {
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
                                         380 - menuBarHeight); // 18
     RegisterWorkspaceHandlers();                              // 19
-    BuildPopupMenus();                                        // 20
-    app.menuBarHeight = menuBarHeight;                        // 21
-    ShowCompilationWindow();                                  // 22
-    InstallShortcuts();                                       // 23
-    UpdateTitle();                                            // 24
-    MainWindow* window = TheMainWindow();                     // 25
+    AcceptDroppedProjects();
+    BuildPopupMenus();                    // 20
+    app.menuBarHeight = menuBarHeight;    // 21
+    ShowCompilationWindow();              // 22
+    InstallShortcuts();                   // 23
+    UpdateTitle();                        // 24
+    MainWindow* window = TheMainWindow(); // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
     EnsureBackupFolder(); // 26
@@ -126,10 +130,12 @@ void ShutDown() {
     Terminate();
 }
 
-void QuillmarkMain() {
-    if (StartUp())
+void QuillmarkMain(const QString& projectFile) {
+    if (StartUp()) {
+        if (!projectFile.isEmpty())
+            OpenProjectNamed(projectFile);
         RunMainLoop();
-    else
+    } else
         Terminate(); // the main window could not be opened: nothing shown, nothing saved
     ShutDown();
 }

@@ -1,8 +1,11 @@
 // Start-up, the main loop and shutdown.
 #pragma once
 
-// The whole program: start-up, main loop, shutdown. Never returns.
-[[noreturn]] void QuillmarkMain();
+#include <QString>
+
+// The whole program: start-up, opening `projectFile` when one is given, main loop, shutdown.
+// Never returns.
+[[noreturn]] void QuillmarkMain(const QString& projectFile = QString());
 
 // Start-up steps 1 to 26. Returns false when the main window could not be opened.
 bool StartUp();

@@ -6,6 +6,8 @@
 #include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkInstall.h"
+#include "QuillmarkScroller.h"
 #include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
@@ -183,4 +185,27 @@ int MainWindowResized(EventRecord& record) {
     LayoutWorkspace(int(record.lParam & 0xFFFF), int((record.lParam >> 16) & 0xFFFF));
     CallDefaultProcessing(record);
     return 0;
+}
+
+namespace {
+
+int FilesDropped(EventRecord& record) {
+    // Only a project file opens: anything else dropped by mistake leaves the project alone.
+    for (const QString& path : DroppedFiles(record)) {
+        if (!IsProjectFileName(path))
+            continue;
+        // Opened once the drop is over, so a message the opening shows does not hold up the
+        // program the file was dragged from.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [path] { OpenProjectNamed(path); }, Qt::QueuedConnection);
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void AcceptDroppedProjects() {
+    if (QWidget* window = TheMainWindow())
+        SetEventHandler(window, EVENT_FILESDROPPED, FilesDropped);
 }

@@ -38,3 +38,5 @@ void UpdateTitle();
 void LayoutWorkspace(int clientWidth, int clientHeight);
 // The main window's EVENT_SIZE handler.
 int MainWindowResized(EventRecord& record);
+// Lets a project file dropped on the main window open as Open does.
+void AcceptDroppedProjects();

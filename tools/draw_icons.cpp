@@ -1,5 +1,6 @@
 // Draws the notel-type icons of the shipped themes into data/Themes/<icon folder>/ as PNG
-// files, and optionally a contact sheet of every shipped theme as the program loads it.
+// files, the application icon into data/Desktop/icons/hicolor/ (PNG in each size and SVG), and
+// optionally a contact sheet of every shipped theme as the program loads it.
 //
 //   draw_icons <data folder> [<contact sheet.png>]
 //
@@ -342,6 +343,89 @@ bool DrawShippedIcons(const QString& dataFolder) {
     return true;
 }
 
+// ---- The application icon ------------------------------------------------------------------
+//
+// Two notels, one laid over the other, drawn in a 256 by 256 grid: once with QPainter for each
+// PNG size and once as SVG text, from the same shapes.
+
+struct Shape {
+    enum Kind { Card, Line } kind;
+    double x1, y1, x2, y2; // a card's corners, or a line's ends
+    const char* fill;      // a card's fill
+    const char* stroke;
+    double width;
+};
+
+constexpr Shape kAppIcon[] = {
+    {Shape::Card, 22, 70, 152, 230, "#E8B03A", "#333B4A", 8},
+    {Shape::Line, 44, 204, 84, 204, nullptr, "#FFFFFF", 12},
+    {Shape::Card, 104, 26, 234, 186, "#FFFFFF", "#333B4A", 8},
+    {Shape::Line, 130, 70, 208, 70, nullptr, "#3A78C8", 12},
+    {Shape::Line, 130, 104, 208, 104, nullptr, "#3A78C8", 12},
+    {Shape::Line, 130, 138, 180, 138, nullptr, "#3A78C8", 12},
+};
+constexpr double kCardRadius = 14;
+const char* const kAppIconName = "org.example.Quillmark";
+
+QImage DrawAppIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    for (const Shape& shape : kAppIcon) {
+        QPen pen(QColor(QLatin1String(shape.stroke)), shape.width, Qt::SolidLine, Qt::RoundCap,
+                 Qt::RoundJoin);
+        p.setPen(pen);
+        if (shape.kind == Shape::Card) {
+            p.setBrush(QColor(QLatin1String(shape.fill)));
+            p.drawRoundedRect(QRectF(QPointF(shape.x1, shape.y1), QPointF(shape.x2, shape.y2)),
+                              kCardRadius, kCardRadius);
+        } else {
+            p.drawLine(QPointF(shape.x1, shape.y1), QPointF(shape.x2, shape.y2));
+        }
+    }
+    return image;
+}
+
+QByteArray AppIconSvg() {
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                     "viewBox=\"0 0 256 256\">\n";
+    const auto n = [](double v) { return QByteArray::number(v); };
+    for (const Shape& s : kAppIcon) {
+        if (s.kind == Shape::Card)
+            svg += "  <rect x=\"" + n(s.x1) + "\" y=\"" + n(s.y1) + "\" width=\"" + n(s.x2 - s.x1) +
+                   "\" height=\"" + n(s.y2 - s.y1) + "\" rx=\"" + n(kCardRadius) + "\" fill=\"" +
+                   s.fill + "\" stroke=\"" + s.stroke + "\" stroke-width=\"" + n(s.width) +
+                   "\" stroke-linejoin=\"round\"/>\n";
+        else
+            svg += "  <line x1=\"" + n(s.x1) + "\" y1=\"" + n(s.y1) + "\" x2=\"" + n(s.x2) +
+                   "\" y2=\"" + n(s.y2) + "\" stroke=\"" + s.stroke + "\" stroke-width=\"" +
+                   n(s.width) + "\" stroke-linecap=\"round\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+bool DrawAppIcons(const QString& dataFolder) {
+    const QString hicolor = dataFolder + QStringLiteral("/Desktop/icons/hicolor/");
+    const QString file = QLatin1String(kAppIconName);
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = hicolor + QStringLiteral("%1x%1/apps").arg(size);
+        QDir().mkpath(folder);
+        if (!WritePng(DrawAppIcon(size),
+                      folder + QLatin1Char('/') + file + QStringLiteral(".png"))) {
+            std::fprintf(stderr, "cannot write the %d pixel application icon\n", size);
+            return false;
+        }
+    }
+    const QString folder = hicolor + QStringLiteral("scalable/apps");
+    QDir().mkpath(folder);
+    QFile svg(folder + QLatin1Char('/') + file + QStringLiteral(".svg"));
+    const QByteArray text = AppIconSvg();
+    return svg.open(QIODevice::WriteOnly) && svg.write(text) == text.size();
+}
+
 // ---- The contact sheet ---------------------------------------------------------------------
 
 QColor ToQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -421,7 +505,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!DrawShippedIcons(data))
+    if (!DrawShippedIcons(data) || !DrawAppIcons(data))
         return 1;
     if (argc > 2 &&
         !DrawContactSheet(data, QDir().absoluteFilePath(QString::fromLocal8Bit(argv[2]))))

@@ -17,6 +17,7 @@ void InstallShortcuts() {
         QKeySequence key;
         int command;
     } shortcuts[] = {
+        {QKeySequence(Qt::Key_F1), CMD_HELP},
         {QKeySequence(Qt::Key_F8), CMD_COMPILE},
         {QKeySequence(Qt::Key_F9), CMD_WORD_COUNT},
         {QKeySequence(Qt::Key_F12), CMD_OPTIONS},

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AboutWindow.h"
+#include "Common/FontSubstitutes.h"
 #include "EditorSearchWindow.h"
 #include "Func_Compilations.h"
 #include "Platform.h"
@@ -100,6 +101,7 @@ protected:
         ResetCompilationWindow();
         ResetSearchWindow();
         ResetGlobalState();
+        RemoveFontSubstitutes();
         ResetEventLayer();
         ResetAboutWindow();
         ReleaseMouseButtons();
