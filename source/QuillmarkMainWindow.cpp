@@ -1,5 +1,6 @@
 #include "QuillmarkMainWindow.h"
 
+#include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "LanguageModule.h"
@@ -29,12 +30,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     App().mainWindowCloseRequested = true;
 }
 
-MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
+MainWindow* TheMainWindow() {
+    return qobject_cast<MainWindow*>(App().mainWindow.data());
+}
 
 void CreateStatusBar() {
     MainWindow* window = TheMainWindow();
-    if (!window)
-        return;
+    if (!window) return;
     QStatusBar* bar = window->statusBar();
     const int widths[] = {90, 100, 0, 100};
     for (int i = 0; i < 4; ++i) {
@@ -53,8 +55,8 @@ void CreateStatusBar() {
 
 void SetStatusText(int field, const QString& text) {
     if (MainWindow* window = TheMainWindow())
-        if (auto* label = window->statusBar()->findChild<QLabel*>(
-                QStringLiteral("statusField%1").arg(field)))
+        if (auto* label =
+                window->statusBar()->findChild<QLabel*>(QStringLiteral("statusField%1").arg(field)))
             label->setText(text);
 }
 
@@ -95,30 +97,25 @@ void AddItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> item
         action->setObjectName(QStringLiteral("menuItem%1").arg(item.number));
         if (item.icon) {
             const QImage image = GetImage(QString::fromUtf8(item.icon));
-            if (!image.isNull())
-                action->setIcon(QIcon(QPixmap::fromImage(image)));
+            if (!image.isNull()) action->setIcon(QIcon(QPixmap::fromImage(image)));
         }
         SetCommandNumber(action, item.number);
-        if (item.handler)
-            SetEventHandler(window, EVENT_COMMAND, item.handler, item.number);
+        if (item.handler) SetEventHandler(window, EVENT_COMMAND, item.handler, item.number);
     }
 }
-
-// Shows a path as a menu text: an ampersand would otherwise mark a mnemonic.
-QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 } // namespace
 
 void BuildMenuBar() {
     MainWindow* window = TheMainWindow();
-    if (!window)
-        return;
+    if (!window) return;
     // setMenuBar frees the old menu bar with its menus.
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("menuBar"));
     window->setMenuBar(bar);
 
-    QMenu* file = bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
+    QMenu* file = bar->addMenu(
+        MenuText(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File"))));
     file->setObjectName(QStringLiteral("menuFile"));
     AddItems(file, window,
              {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
@@ -130,8 +127,7 @@ void BuildMenuBar() {
     // The last slot is kept in the preferences but never shown.
     for (int slot = 0; slot < RECENT_FILE_SLOTS - 1; ++slot) {
         const QString& path = paths[static_cast<size_t>(slot)];
-        if (path.isEmpty())
-            continue;
+        if (path.isEmpty()) continue;
         const int number = CMD_RECENT_FIRST + slot;
         QAction* action = recent->addAction(MenuText(path));
         action->setObjectName(QStringLiteral("menuItem%1").arg(number));
@@ -149,14 +145,14 @@ void BuildMenuBar() {
 
     QMenu* extras = bar->addMenu(QStringLiteral("Extras"));
     extras->setObjectName(QStringLiteral("menuExtras"));
-    AddItems(extras, window,
-             {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr,
-               Run<ShowSearchWindow>},
-              {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
+    AddItems(
+        extras, window,
+        {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr, Run<ShowSearchWindow>},
+         {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
 
     QMenu* help = bar->addMenu(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("menuHilfe"));
@@ -167,9 +163,9 @@ void BuildMenuBar() {
 
     QMenu* dev = bar->addMenu(QStringLiteral("Dev"));
     dev->setObjectName(QStringLiteral("menuDev"));
-    AddItems(dev, window,
-             {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr,
-               Run<CommandCreateTestNotels>}});
+    AddItems(
+        dev, window,
+        {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr, Run<CommandCreateTestNotels>}});
 }
 
 void UpdateTitle() {
@@ -193,15 +189,10 @@ void RedrawWorkspace() {
 void LayoutWorkspace(int clientWidth, int clientHeight) {
     MainWindow* window = TheMainWindow();
     QWidget* workspace = App().workspace;
-    if (!window || !workspace)
-        return;
-    // The workspace fills the area between the menu bar and the status bar, two pixels
-    // narrower than the window.
-    // The status bar's own height may not be laid out yet when the window first gets its size.
-    const QStatusBar* status = window->statusBar();
-    const int statusHeight = status->isHidden() ? 0 : status->sizeHint().height();
-    workspace->setGeometry(0, 0, std::max(0, clientWidth - 2),
-                           std::max(0, clientHeight - App().menuBarHeight - statusHeight));
+    if (!window || !workspace) return;
+    // The client area lies between the menu bar and the status bar; the workspace fills it,
+    // two pixels narrower.
+    workspace->setGeometry(0, 0, std::max(0, clientWidth - 2), std::max(0, clientHeight));
 }
 
 int MainWindowResized(EventRecord& record) {

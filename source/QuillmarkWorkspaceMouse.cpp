@@ -1,5 +1,6 @@
 #include "QuillmarkWorkspaceMouse.h"
 
+#include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "NotelResources.h"
@@ -13,8 +14,8 @@
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
-#include <QInputEvent>
 #include <QIcon>
+#include <QInputEvent>
 #include <QMenu>
 #include <QPixmap>
 
@@ -37,8 +38,7 @@ QAction* AddItem(QMenu* menu, int number, const QString& text, const char* icon 
     action->setObjectName(QStringLiteral("menuItem%1").arg(number));
     if (icon) {
         const QImage image = GetImage(QString::fromUtf8(icon));
-        if (!image.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(image)));
+        if (!image.isNull()) action->setIcon(QIcon(QPixmap::fromImage(image)));
     }
     SetCommandNumber(action, number);
     return action;
@@ -54,13 +54,11 @@ QMenu* NewPopup(const QString& name) {
 int ButtonDown(EventRecord& record) {
     CallDefaultProcessing(record);
     AppState& app = App();
-    if (record.data2 != 0)
-        return 1;
+    if (record.data2 != 0) return 1;
     const QPoint p = ToWorkspace(record);
     if (record.button == 0) {
         const int hit = NotelAt(p.x(), p.y());
-        if (hit == -1)
-            return 1; // empty space: the selection stays
+        if (hit == -1) return 1; // empty space: the selection stays
         SelectNotelById(hit);
         const int selected = app.selectedNotelId;
         if (CtrlDown(record) && hit != selected && selected != -1) {
@@ -94,7 +92,15 @@ int ButtonDown(EventRecord& record) {
     return 1;
 }
 
+// The workspace's scroll bars are its non-client area: what happens there is theirs.
+bool OnTheBars(EventRecord& record) {
+    if (record.data2 == 0) return false;
+    CallDefaultProcessing(record);
+    return true;
+}
+
 int MouseMove(EventRecord& record) {
+    if (OnTheBars(record)) return 0;
     AppState& app = App();
     if (app.dragging == 1 && app.dragNotelId != -1) {
         const QPoint p = ToWorkspace(record);
@@ -109,7 +115,8 @@ int MouseMove(EventRecord& record) {
 }
 
 int ButtonUp(EventRecord& record) {
-    if (record.button == 0 && record.data2 == 0) {
+    if (OnTheBars(record)) return 0;
+    if (record.button == 0) {
         App().dragging = 0;
         RedrawWorkspace();
     }
@@ -117,19 +124,18 @@ int ButtonUp(EventRecord& record) {
 }
 
 int DoubleClick(EventRecord& record) {
-    if (record.button == 0 && record.data2 == 0) {
+    if (OnTheBars(record)) return 0;
+    if (record.button == 0) {
         const QPoint p = ToWorkspace(record);
         const int hit = NotelAt(p.x(), p.y());
-        if (hit != -1)
-            OpenEditor(hit);
+        if (hit != -1) OpenEditor(hit);
     }
     return 1;
 }
 
 // The selected notel made current, or false when none is selected.
 bool SelectSelected() {
-    if (App().selectedNotelId == -1)
-        return false;
+    if (App().selectedNotelId == -1) return false;
     SelectNotelById(App().selectedNotelId);
     return true;
 }
@@ -142,22 +148,19 @@ int PopupDispatcher(EventRecord& record) {
     } else if (item == CMD_PROPERTIES) {
         OpenNotelDialog(record.x, record.y, app.selectedNotelId);
     } else if (item == CMD_EDIT) {
-        if (SelectSelected())
-            OpenEditor(CurrentNotel()->id);
+        if (SelectSelected()) OpenEditor(CurrentNotel()->id);
     } else if (item == CMD_DELETE) {
         DeleteNotel(app.selectedNotelId);
         RedrawWorkspace();
     } else if (item >= CMD_STATE_FIRST && item <= CMD_STATE_LAST) {
-        if (SelectSelected())
-            CurrentNotel()->state = item - CMD_STATE_FIRST;
+        if (SelectSelected()) CurrentNotel()->state = item - CMD_STATE_FIRST;
     }
     CallDefaultProcessing(record);
     return 0;
 }
 
 int AddSelectedToCompilation(EventRecord&) {
-    if (App().selectedNotelId != -1)
-        AddToCompilation(App().selectedNotelId);
+    if (App().selectedNotelId != -1) AddToCompilation(App().selectedNotelId);
     return 0;
 }
 
@@ -175,8 +178,7 @@ int RemoveConnection(EventRecord&) {
 }
 
 int Print(EventRecord&) {
-    if (App().selectedNotelId != -1)
-        PrintNotel(App().selectedNotelId);
+    if (App().selectedNotelId != -1) PrintNotel(App().selectedNotelId);
     return 0;
 }
 
@@ -197,15 +199,13 @@ void RegisterWorkspaceHandlers() {
         SetEventHandler(workspace, EVENT_BUTTONUP, ButtonUp);
         SetEventHandler(workspace, EVENT_DOUBLECLICK, DoubleClick);
     }
-    if (window)
-        SetEventHandler(window, EVENT_SIZE, MainWindowResized);
+    if (window) SetEventHandler(window, EVENT_SIZE, MainWindowResized);
 }
 
 void BuildPopupMenus() {
     AppState& app = App();
     QWidget* window = app.mainWindow;
-    if (!window)
-        return;
+    if (!window) return;
     app.workspacePopup = NewPopup(QStringLiteral("workspacePopup"));
     AddItem(app.workspacePopup, CMD_ADD_NOTEL, QStringLiteral("Add Notel"), "add");
 
@@ -241,8 +241,7 @@ void BuildPopupMenus() {
 void ShowNotelPopup(int id, int sx, int sy) {
     ProjectState& project = Project();
     const int savedCursor = project.cursor;
-    if (id == -1)
-        return;
+    if (id == -1) return;
     AppState& app = App();
     delete app.notelPopup.data();
     QMenu* menu = NewPopup(QStringLiteral("notelPopup"));
@@ -261,11 +260,11 @@ void ShowNotelPopup(int id, int sx, int sy) {
         AddItem(menu, CMD_EDIT, QStringLiteral("Edit"));
         AddItem(menu, CMD_DELETE, QStringLiteral("Löschen"));
         menu->addSeparator();
-        QMenu* states = menu->addMenu(project.theme.stateDescription);
+        QMenu* states = menu->addMenu(MenuText(project.theme.stateDescription));
         states->setObjectName(QStringLiteral("stateMenu"));
         const QStringList& names = project.theme.states;
         for (int i = 0; i < names.size() && i < THEME_STATE_SLOTS; ++i) {
-            QAction* action = AddItem(states, CMD_STATE_FIRST + i, names[i]);
+            QAction* action = AddItem(states, CMD_STATE_FIRST + i, MenuText(names[i]));
             action->setCheckable(true);
             action->setChecked(i == n.state);
         }

@@ -82,11 +82,42 @@ int Scroller::InnerHeight() const {
     return state_.innerHeight == -1 ? ClientRect().height() : state_.innerHeight;
 }
 
-int Scroller::HorizontalPosition() const { return horizontal_->value(); }
-int Scroller::VerticalPosition() const { return vertical_->value(); }
+int Scroller::HorizontalPosition() const {
+    return horizontal_->value();
+}
+int Scroller::VerticalPosition() const {
+    return vertical_->value();
+}
 
 int Scroller::MaxPosition(Qt::Orientation orientation) const {
     return Bar(orientation)->maximum();
+}
+
+void Scroller::BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const {
+    *vertical = false;
+    *horizontal = false;
+    if (state_.innerHeight > *h) {
+        *vertical = true;
+        *w -= ScrollBarWidth();
+    }
+    if (state_.innerWidth > *w) {
+        *horizontal = true;
+        *h -= ScrollBarHeight();
+        // The horizontal bar took height: the inner height may no longer fit.
+        if (!*vertical && state_.innerHeight > *h) {
+            *vertical = true;
+            *w -= ScrollBarWidth();
+        }
+    }
+}
+
+QSize Scroller::ClientSizeFor(const QSize& size) const {
+    qint64 w = size.width();
+    qint64 h = size.height();
+    bool vertical = false;
+    bool horizontal = false;
+    BarsNeeded(&w, &h, &vertical, &horizontal);
+    return QSize(std::max<int>(0, ClampToInt(w)), std::max<int>(0, ClampToInt(h)));
 }
 
 void Scroller::UpdateScrollbars(bool keepPositions) {
@@ -102,19 +133,7 @@ void Scroller::UpdateScrollbars(bool keepPositions) {
     }
     bool needVertical = false;
     bool needHorizontal = false;
-    if (state_.innerHeight > h) {
-        needVertical = true;
-        w -= ScrollBarWidth();
-    }
-    if (state_.innerWidth > w) {
-        needHorizontal = true;
-        h -= ScrollBarHeight();
-        // The horizontal bar took height: the inner height may no longer fit.
-        if (!needVertical && state_.innerHeight > h) {
-            needVertical = true;
-            w -= ScrollBarWidth();
-        }
-    }
+    BarsNeeded(&w, &h, &needVertical, &needHorizontal);
     if (keepPositions) {
         if (vpos != 0 && vpos > state_.innerHeight - h) {
             vpos = state_.innerHeight - h;
@@ -130,8 +149,7 @@ void Scroller::UpdateScrollbars(bool keepPositions) {
         bar->setRange(0, ClampToInt(std::max<qint64>(0, inner - visiblePage)));
         bar->setPageStep(ClampToInt(std::max<qint64>(1, visiblePage)));
         bar->setSingleStep(std::max(1, state_.lineStep));
-        if (keepPositions)
-            bar->setValue(ClampToInt(pos)); // the bar clamps it into its range
+        if (keepPositions) bar->setValue(ClampToInt(pos)); // the bar clamps it into its range
         bar->setVisible(needed);
     };
     layBar(vertical_, state_.innerHeight, h, needVertical, vpos);
@@ -183,13 +201,11 @@ int Scroller::ApplyScrollCode(Qt::Orientation orientation, ScrollCode code, int 
         repaintAll = true;
         break;
     case ScrollCode::ThumbTrack:
-        if (!(state_.options & SCROLLER_TRACK_THUMB))
-            return old;
+        if (!(state_.options & SCROLLER_TRACK_THUMB)) return old;
         pos = std::clamp<qint64>(trackPosition, 0, maxPos);
         break;
     case ScrollCode::ThumbPosition:
-        if (state_.options & SCROLLER_TRACK_THUMB)
-            return old;
+        if (state_.options & SCROLLER_TRACK_THUMB) return old;
         pos = std::clamp<qint64>(trackPosition, 0, maxPos);
         break;
     }
@@ -254,15 +270,13 @@ void Scroller::OnBarAction(Qt::Orientation orientation, int action) {
 void Scroller::SetInnerWidth(int width, bool repaint) {
     state_.innerWidth = width;
     UpdateScrollbars(true);
-    if (repaint)
-        update();
+    if (repaint) update();
 }
 
 void Scroller::SetInnerHeight(int height, bool repaint) {
     state_.innerHeight = height;
     UpdateScrollbars(true);
-    if (repaint)
-        update();
+    if (repaint) update();
 }
 
 void Scroller::SetHorizontalPosition(int position, bool moveContent) {
@@ -270,8 +284,7 @@ void Scroller::SetHorizontalPosition(int position, bool moveContent) {
     if (position < 0 || qint64(position) > qint64(InnerWidth()) - ClientRect().width() ||
         position == old)
         return;
-    if (moveContent)
-        MoveContent(Qt::Horizontal, old, position, false);
+    if (moveContent) MoveContent(Qt::Horizontal, old, position, false);
     horizontal_->setValue(position);
 }
 
@@ -280,8 +293,7 @@ void Scroller::SetVerticalPosition(int position, bool moveContent) {
     if (position < 0 || qint64(position) > qint64(InnerHeight()) - ClientRect().height() ||
         position == old)
         return;
-    if (moveContent)
-        MoveContent(Qt::Vertical, old, position, false);
+    if (moveContent) MoveContent(Qt::Vertical, old, position, false);
     vertical_->setValue(position);
 }
 
@@ -291,14 +303,12 @@ void Scroller::paintEvent(QPaintEvent* event) {
 }
 
 void Scroller::resizeEvent(QResizeEvent* event) {
-    if (state_.updating == 0)
-        UpdateScrollbars(true);
+    if (state_.updating == 0) UpdateScrollbars(true);
     QWidget::resizeEvent(event);
 }
 
 void Scroller::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
     // The press belongs to this window; it does not travel on to the parent.
     event->accept();
 }
@@ -306,8 +316,8 @@ void Scroller::mousePressEvent(QMouseEvent* event) {
 void Scroller::wheelEvent(QWheelEvent* event) {
     // A step for each whole notch gathered; the rest waits for the next event.
     const qint64 gathered = qint64(wheelRemainder_) + event->angleDelta().y();
-    const int notches = static_cast<int>(
-        std::clamp<qint64>(gathered / WHEEL_DELTA, -(1 << 20), 1 << 20));
+    const int notches =
+        static_cast<int>(std::clamp<qint64>(gathered / WHEEL_DELTA, -(1 << 20), 1 << 20));
     wheelRemainder_ = static_cast<int>(gathered % WHEEL_DELTA);
     if (notches != 0) {
         const qint64 pos = qint64(vertical_->value()) - qint64(notches) * state_.lineStep;
@@ -364,8 +374,7 @@ bool Scroller::eventFilter(QObject* watched, QEvent* event) {
 
 Scroller* CreateScroller(int x, int y, int width, int height, QWidget* parent, int innerWidth,
                          int innerHeight, int lineStep, int options) {
-    if (!parent)
-        return nullptr;
+    if (!parent) return nullptr;
     auto* scroller = new Scroller(parent, innerWidth, innerHeight, lineStep, options);
     scroller->setGeometry(x, y, width, height);
     scroller->UpdateScrollbars(false);
@@ -375,8 +384,7 @@ Scroller* CreateScroller(int x, int y, int width, int height, QWidget* parent, i
 
 int SendScrollerRequest(QWidget* widget, int request, int first, int second) {
     auto* scroller = qobject_cast<Scroller*>(widget);
-    if (!scroller)
-        return 0;
+    if (!scroller) return 0;
     switch (request) {
     case SCROLLER_GET_INNER_WIDTH:
         return scroller->InnerWidth();

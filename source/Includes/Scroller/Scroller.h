@@ -18,7 +18,7 @@ class QScrollBar;
 
 class Scroller : public QWidget {
     Q_OBJECT
-public:
+  public:
     Scroller(QWidget* parent, int innerWidth, int innerHeight, int lineStep, int options);
 
     // The requests of ScrollerRequestCode as member functions.
@@ -41,6 +41,9 @@ public:
 
     // The part of the widget not covered by the scroll bars, in client coordinates.
     QRect ClientRect() const;
+    // The client size the scroller will have at widget size `size`, once its bars are laid out
+    // for it (a resize is reported before the scroller lays its bars out).
+    QSize ClientSizeFor(const QSize& size) const;
     QScrollBar* Bar(Qt::Orientation orientation) const;
     const ScrollerState& State() const { return state_; }
 
@@ -48,7 +51,7 @@ public:
     static int ScrollBarWidth();
     static int ScrollBarHeight();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,8 +59,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void PlaceBars();
+    // Which bars the inner size needs in a widget of w by h; takes their room off w and h.
+    void BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const;
     void OnBarAction(Qt::Orientation orientation, int action);
     // Works out the new position for a scroll code and moves the content; returns the new
     // position (the old one when nothing happens).

@@ -1,5 +1,7 @@
 #include "ZaruZevi/ZaruZevi.h"
 
+#include "Scroller/Scroller.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QMimeData>
@@ -69,7 +72,7 @@ struct StoredHandler {
 };
 
 class LayerFilter final : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -123,8 +126,7 @@ QByteArray HandlerKey(int type, int item) {
 }
 
 EventHandler HandlerOf(const QWidget* control, int type, int item = -1) {
-    if (!control)
-        return {};
+    if (!control) return {};
     const QVariant value = control->property(HandlerKey(type, item).constData());
     return value.isValid() ? value.value<StoredHandler>().fn : EventHandler();
 }
@@ -148,15 +150,13 @@ QWidget* ReceivingWindow(QWidget* child) {
 
 QAbstractScrollArea* ScrollAreaOfViewport(const QObject* object) {
     auto* widget = qobject_cast<const QWidget*>(object);
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
     auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
     return area && area->viewport() == widget ? area : nullptr;
 }
 
 QAbstractScrollArea* ScrollAreaOfBar(const QWidget* widget) {
-    if (!qobject_cast<const QScrollBar*>(widget))
-        return nullptr;
+    if (!qobject_cast<const QScrollBar*>(widget)) return nullptr;
     for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
         if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
             return area->horizontalScrollBar() == widget || area->verticalScrollBar() == widget
@@ -165,9 +165,23 @@ QAbstractScrollArea* ScrollAreaOfBar(const QWidget* widget) {
     return nullptr;
 }
 
+// A scroller's own bars are its non-client area, as a scroll area's are.
+Scroller* ScrollerOfBar(const QWidget* widget) {
+    auto* bar = qobject_cast<const QScrollBar*>(widget);
+    auto* scroller = bar ? qobject_cast<Scroller*>(bar->parentWidget()) : nullptr;
+    return scroller && (scroller->Bar(Qt::Horizontal) == bar || scroller->Bar(Qt::Vertical) == bar)
+               ? scroller
+               : nullptr;
+}
+
+// A main window's client area is its central widget: the menu bar and status bar lie outside.
+QMainWindow* MainWindowOfCentral(const QWidget* widget) {
+    auto* window = widget ? qobject_cast<QMainWindow*>(widget->parentWidget()) : nullptr;
+    return window && window->centralWidget() == widget ? window : nullptr;
+}
+
 QTabWidget* TabWidgetOfBar(const QWidget* widget) {
-    if (!qobject_cast<const QTabBar*>(widget))
-        return nullptr;
+    if (!qobject_cast<const QTabBar*>(widget)) return nullptr;
     auto* tabs = qobject_cast<QTabWidget*>(widget->parentWidget());
     return tabs && tabs->tabBar() == widget ? tabs : nullptr;
 }
@@ -197,8 +211,7 @@ QPoint PointerGlobal(const EventRecord& r) {
     if (r.event) {
         if (auto* point = dynamic_cast<QSinglePointEvent*>(r.event))
             return point->globalPosition().toPoint();
-        if (auto* menu = dynamic_cast<QContextMenuEvent*>(r.event))
-            return menu->globalPos();
+        if (auto* menu = dynamic_cast<QContextMenuEvent*>(r.event)) return menu->globalPos();
         if (auto* drop = dynamic_cast<QDropEvent*>(r.event))
             if (auto* widget = qobject_cast<QWidget*>(r.receiver))
                 return widget->mapToGlobal(drop->position().toPoint());
@@ -209,12 +222,9 @@ QPoint PointerGlobal(const EventRecord& r) {
 int Fire(Dispatch& d, int defaultValue) {
     EventRecord& r = d.rec;
     EventHandler handler;
-    if (r.type != EVENT_UNHANDLED)
-        handler = HandlerOf(r.control, EVENT_ANY);
-    if (!handler)
-        handler = HandlerOf(r.control, r.type, r.type == EVENT_COMMAND ? r.data1 : -1);
-    if (!handler)
-        return defaultValue;
+    if (r.type != EVENT_UNHANDLED) handler = HandlerOf(r.control, EVENT_ANY);
+    if (!handler) handler = HandlerOf(r.control, r.type, r.type == EVENT_COMMAND ? r.data1 : -1);
+    if (!handler) return defaultValue;
     // Only a handler can see the position, so it is taken just before the call.
     if (r.type > EVENT_BUTTONUP) {
         const QPoint p = ClientWidget(r.control)->mapFromGlobal(PointerGlobal(r));
@@ -238,13 +248,11 @@ bool OfferUnhandled(Dispatch& d, QWidget* receiving, int* value) {
 intptr_t Complete(Dispatch& d, QWidget* receiving, intptr_t standard, intptr_t alternative) {
     if (!d.handled) {
         int value = 0;
-        if (OfferUnhandled(d, receiving, &value))
-            return value;
+        if (OfferUnhandled(d, receiving, &value)) return value;
         CallDefaultProcessing(&d.rec);
         d.R = 0;
     }
-    if (d.R == 0)
-        return d.rec.defaultDone ? d.rec.defaultResult : standard;
+    if (d.R == 0) return d.rec.defaultDone ? d.rec.defaultResult : standard;
     return d.R == 2 ? alternative : standard;
 }
 
@@ -260,18 +268,15 @@ struct Note {
 
 // A notification of a child control (or a command) to its window.
 intptr_t Notify(const Note& n, const std::function<void(EventRecord&)>& fill = {}) {
-    if (!n.control || BeingDestroyed(n.control))
-        return n.standard;
+    if (!n.control || BeingDestroyed(n.control)) return n.standard;
     QWidget* receiving = n.receiving ? n.receiving : ReceivingWindow(n.control);
     Dispatch d;
     Begin(d, receiving, n.message);
     d.rec.control = n.control;
     d.rec.type = n.type;
-    if (fill)
-        fill(d.rec);
+    if (fill) fill(d.rec);
     d.R = Fire(d, d.R);
-    if (!n.unhandledPath)
-        return d.R;
+    if (!n.unhandledPath) return d.R;
     return Complete(d, receiving, n.standard, n.alternative);
 }
 
@@ -319,8 +324,7 @@ int CheckImage(const QModelIndex& index) {
 
 bool HitsCheckIndicator(QTreeView* tree, const QPoint& pos, QModelIndex* hit) {
     const QModelIndex index = tree->indexAt(pos);
-    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
-        return false;
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable)) return false;
     QStyleOptionViewItem option;
     ViewAccess::InitOption(tree, &option);
     option.rect = tree->visualRect(index);
@@ -328,8 +332,7 @@ bool HitsCheckIndicator(QTreeView* tree, const QPoint& pos, QModelIndex* hit) {
         DelegateAccess::InitOption(delegate, &option, index);
     const QRect box =
         tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-    if (!box.contains(pos))
-        return false;
+    if (!box.contains(pos)) return false;
     *hit = index;
     return true;
 }
@@ -342,8 +345,7 @@ std::set<int> RowsOf(const QItemSelection& selection) {
 }
 
 void ReportTreeExpand(QTreeView* tree, const QModelIndex& index, bool expanded) {
-    if (Layer().undoing)
-        return;
+    if (Layer().undoing) return;
     QPointer<QTreeView> guard(tree);
     const intptr_t refused = Notify({tree, EVENT_TREEEXPAND, 0, 1}, [&](EventRecord& r) {
         r.data1 = ItemValue(index);
@@ -356,14 +358,12 @@ void ReportTreeExpand(QTreeView* tree, const QModelIndex& index, bool expanded) 
 }
 
 int SelectionAction(QWidget* view) {
-    if ((QGuiApplication::mouseButtons() | Layer().buttons) != Qt::NoButton)
-        return 1;
+    if ((QGuiApplication::mouseButtons() | Layer().buttons) != Qt::NoButton) return 1;
     return view->hasFocus() ? 2 : 0;
 }
 
 void ReportTreeSelection(QTreeView* tree, const QModelIndex& current, const QModelIndex& previous) {
-    if (Layer().undoing)
-        return;
+    if (Layer().undoing) return;
     QPointer<QTreeView> guard(tree);
     const int action = SelectionAction(tree);
     auto fill = [&](EventRecord& r) {
@@ -373,13 +373,11 @@ void ReportTreeSelection(QTreeView* tree, const QModelIndex& current, const QMod
     if (Notify({tree, EVENT_SELECTIONCHANGING, 0, 1}, fill)) {
         if (guard && tree->selectionModel()) {
             UndoScope undo;
-            tree->selectionModel()->setCurrentIndex(previous,
-                                                    QItemSelectionModel::ClearAndSelect);
+            tree->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
         }
         return;
     }
-    if (guard)
-        Notify({tree, EVENT_SELECTIONCHANGED, 0, 1}, fill);
+    if (guard) Notify({tree, EVENT_SELECTIONCHANGED, 0, 1}, fill);
 }
 
 void ReportRowChange(QAbstractItemView* view, int row, bool selected) {
@@ -398,25 +396,21 @@ void ReportRowChange(QAbstractItemView* view, int row, bool selected) {
         }
         return;
     }
-    if (guard)
-        Notify({view, EVENT_SELECTIONCHANGED, 0, 1}, fill);
+    if (guard) Notify({view, EVENT_SELECTIONCHANGED, 0, 1}, fill);
 }
 
 void ReportCheckChanges(QAbstractItemView* view, const QModelIndex& topLeft,
                         const QModelIndex& bottomRight, const QList<int>& roles) {
-    if (Layer().undoing || !roles.contains(Qt::CheckStateRole))
-        return;
+    if (Layer().undoing || !roles.contains(Qt::CheckStateRole)) return;
     QPointer<QAbstractItemView> guard(view);
     for (int row = topLeft.row(); row <= bottomRight.row() && guard; ++row) {
         const QModelIndex index = topLeft.sibling(row, topLeft.column());
-        if (!(index.flags() & Qt::ItemIsUserCheckable))
-            continue;
+        if (!(index.flags() & Qt::ItemIsUserCheckable)) continue;
         const int now = CheckImage(index);
-        const intptr_t refused =
-            Notify({view, EVENT_CHECKSTATE, 0, 1}, [&](EventRecord& r) {
-                r.data1 = row;
-                r.data2 = 3 - now;
-            });
+        const intptr_t refused = Notify({view, EVENT_CHECKSTATE, 0, 1}, [&](EventRecord& r) {
+            r.data1 = row;
+            r.data2 = 3 - now;
+        });
         if (refused && guard && view->model()) {
             UndoScope undo;
             view->model()->setData(index, now == 2 ? Qt::Unchecked : Qt::Checked,
@@ -427,7 +421,7 @@ void ReportCheckChanges(QAbstractItemView* view, const QModelIndex& topLeft,
 
 // In-place label editing of a tree, reported at its beginning and end.
 class LabelEditDelegate final : public QStyledItemDelegate {
-public:
+  public:
     explicit LabelEditDelegate(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {
         connect(this, &QAbstractItemDelegate::closeEditor, this,
                 [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -444,25 +438,21 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        if (!tree_)
-            return nullptr;
+        if (!tree_) return nullptr;
         const intptr_t cancel = Notify({tree_, EVENT_LABELEDIT, 0, 1}, [&](EventRecord& r) {
             r.data1 = ItemValue(index);
             r.data2 = LABELEDIT_BEGIN;
         });
-        if (cancel)
-            return nullptr;
+        if (cancel) return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor)
-            editor->setProperty("EVENT_item", ItemValue(index));
+        if (editor) editor->setProperty("EVENT_item", ItemValue(index));
         return editor;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         editor->setProperty("EVENT_committed", true);
-        if (!tree_)
-            return;
+        if (!tree_) return;
         QString label;
         if (auto* line = qobject_cast<QLineEdit*>(editor))
             label = line->text();
@@ -473,11 +463,10 @@ public:
             r.data2 = LABELEDIT_END;
             r.text = label;
         });
-        if (accept)
-            QStyledItemDelegate::setModelData(editor, model, index);
+        if (accept) QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-private:
+  private:
     QPointer<QTreeView> tree_;
 };
 
@@ -488,8 +477,7 @@ void MakeEditable(QTreeWidgetItem* item) {
 }
 
 void SwitchOnLabelEditing(QTreeView* tree) {
-    if (tree->property("EVENT_labels").isValid())
-        return;
+    if (tree->property("EVENT_labels").isValid()) return;
     tree->setProperty("EVENT_labels", true);
     tree->setEditTriggers(tree->editTriggers() | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed);
@@ -514,8 +502,7 @@ void SwitchOnLabelEditing(QTreeView* tree) {
 // Tabs, links, labels: the notifications a control sends while it handles its own input
 
 QWidget* TabControlOf(QTabBar* bar) {
-    if (QTabWidget* tabs = TabWidgetOfBar(bar))
-        return tabs;
+    if (QTabWidget* tabs = TabWidgetOfBar(bar)) return tabs;
     return bar;
 }
 
@@ -525,8 +512,7 @@ int TabAboutToChange(QTabBar* bar, QEvent* event, int* how) {
     const int count = bar->count();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return -1;
+        if (mouse->button() != Qt::LeftButton) return -1;
         const int tab = bar->tabAt(mouse->position().toPoint());
         *how = 1;
         return tab >= 0 && tab != current ? tab : -1;
@@ -550,8 +536,7 @@ int TabAboutToChange(QTabBar* bar, QEvent* event, int* how) {
 }
 
 void ReportTabChanged(QTabBar* bar) {
-    if (!bar)
-        return;
+    if (!bar) return;
     const bool left = ((QGuiApplication::mouseButtons() | Layer().buttons) & Qt::LeftButton);
     Notify({TabControlOf(bar), EVENT_SELECTIONCHANGED, 0, 0, EVENT_MESSAGE_NOTIFY, nullptr, false},
            [&](EventRecord& r) {
@@ -567,8 +552,7 @@ void ReportTabChanged(QTabBar* bar) {
 
 bool LinkAt(QTextEdit* edit, const QPoint& pos, int* first, int* end, QString* text) {
     const QString href = edit->anchorAt(pos);
-    if (href.isEmpty())
-        return false;
+    if (href.isEmpty()) return false;
     const QTextCursor cursor = edit->cursorForPosition(pos);
     const int at = cursor.position();
     const QTextBlock block = cursor.block();
@@ -578,17 +562,14 @@ bool LinkAt(QTextEdit* edit, const QPoint& pos, int* first, int* end, QString* t
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         if (!(format.isAnchor() && format.anchorHref() == href)) {
-            if (runStart >= 0 && at >= runStart && at <= runEnd)
-                break;
+            if (runStart >= 0 && at >= runStart && at <= runEnd) break;
             runStart = -1;
             continue;
         }
-        if (runStart < 0 || fragment.position() != runEnd)
-            runStart = fragment.position();
+        if (runStart < 0 || fragment.position() != runEnd) runStart = fragment.position();
         runEnd = fragment.position() + fragment.length();
     }
-    if (runStart < 0)
-        return false;
+    if (runStart < 0) return false;
     *first = runStart;
     *end = runEnd;
     *text = block.text().mid(runStart - block.position(), runEnd - runStart);
@@ -608,21 +589,18 @@ bool IsButtonEvent(QEvent* event, QEvent::Type type, Qt::MouseButtons buttons) {
 // reports something from inside it), instead of letting Qt deliver it.
 bool OwnHandlingHasReports(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (receiver == Layer().refusedCheckRelease && type == QEvent::MouseButtonRelease)
-        return true;
+    if (receiver == Layer().refusedCheckRelease && type == QEvent::MouseButtonRelease) return true;
     if (qobject_cast<QTabBar*>(receiver) &&
         (type == QEvent::MouseButtonPress || type == QEvent::KeyPress))
         return true;
-    if (LinkControlOf(receiver) && type == QEvent::MouseButtonPress)
-        return true;
+    if (LinkControlOf(receiver) && type == QEvent::MouseButtonPress) return true;
     return qobject_cast<QLabel*>(receiver) && type == QEvent::MouseButtonRelease;
 }
 
 intptr_t RunOwnHandling(EventOwnHandling& own) {
     QPointer<QObject> receiver = own.receiver;
     QEvent* event = own.event;
-    if (!receiver || !event)
-        return 0;
+    if (!receiver || !event) return 0;
     own.done = true;
     auto& layer = Layer();
 
@@ -672,8 +650,7 @@ intptr_t RunOwnHandling(EventOwnHandling& own) {
     bool result = false;
     if (QAbstractScrollArea* area = ScrollAreaOfViewport(receiver))
         result = AreaAccess::ViewportEvent(area, event);
-    if (!result && receiver)
-        result = receiver->event(event);
+    if (!result && receiver) result = receiver->event(event);
 
     // A label reports a click once its own handling of the release is done.
     if (auto* label = qobject_cast<QLabel*>(receiver.data());
@@ -706,6 +683,8 @@ Target TargetOf(QWidget* widget) {
         return {area, Area::Client, true};
     if (QAbstractScrollArea* area = ScrollAreaOfBar(widget); area && IsHooked(area))
         return {area, Area::NonClient, true};
+    if (Scroller* scroller = ScrollerOfBar(widget); scroller && IsHooked(scroller))
+        return {scroller, Area::NonClient, true};
     if (QTabWidget* tabs = TabWidgetOfBar(widget); tabs && IsHooked(tabs))
         return {tabs, Area::Client, true};
     return {};
@@ -767,11 +746,9 @@ QPoint ToClient(QWidget* receiver, QWidget* control, const QPoint& local) {
 }
 
 bool HasLocalFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return false;
+    if (!data || !data->hasUrls()) return false;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return true;
+        if (url.isLocalFile()) return true;
     return false;
 }
 
@@ -797,8 +774,7 @@ void FilterOut(QEvent* event) {
 
 // The end of a Qt event's dispatch: whether the filter keeps the event from Qt's delivery.
 bool Conclude(EventOwnHandling& own, bool ownHandlingWanted) {
-    if (own.done || !own.receiver)
-        return true;
+    if (own.done || !own.receiver) return true;
     if (ownHandlingWanted) {
         if (OwnHandlingHasReports(own.receiver, own.event)) {
             RunOwnHandling(own);
@@ -813,8 +789,7 @@ bool Conclude(EventOwnHandling& own, bool ownHandlingWanted) {
 // Steps 3 and 4 for a Qt event: true when no handler at all answered, so the control's own
 // handling is wanted.
 bool NoHandlerAnswered(Dispatch& d, QWidget* receiving) {
-    if (d.handled)
-        return false;
+    if (d.handled) return false;
     int value = 0;
     return !OfferUnhandled(d, receiving, &value);
 }
@@ -846,8 +821,7 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
                         mouse->buttons() == Qt::NoButton))) {
         DerivedMessage(control, receiver, mouse, EVENT_MESSAGE_SETCURSOR, EVENT_SETCURSOR,
                        mouse->type());
-        if (!guard)
-            return true;
+        if (!guard) return true;
     }
 
     Dispatch d;
@@ -864,8 +838,7 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
 
     switch (mouse->type()) {
     case QEvent::MouseButtonPress:
-        if (button < 0)
-            break;
+        if (button < 0) break;
         if (button == 0) {
             auto* tree = qobject_cast<QTreeView*>(control);
             QModelIndex hit;
@@ -876,10 +849,8 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
                 r.data2 = CheckImage(hit);
                 r.defaultWindow = nullptr;
                 d.R = Fire(d, d.R);
-                if (d.R == 2)
-                    layer.refusedCheckRelease = receiver;
-                if (!guard)
-                    return true;
+                if (d.R == 2) layer.refusedCheckRelease = receiver;
+                if (!guard) return true;
             }
             if (d.R == 0 || d.R == 1) {
                 d.handled = false;
@@ -899,16 +870,13 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
         }
         break;
     case QEvent::MouseButtonRelease:
-        if (button < 0)
-            break;
-        if (button == 0)
-            layer.dragArmed = false;
+        if (button < 0) break;
+        if (button == 0) layer.dragArmed = false;
         set(EVENT_BUTTONUP, button);
         d.R = Fire(d, d.R);
         break;
     case QEvent::MouseButtonDblClick:
-        if (button < 0)
-            break;
+        if (button < 0) break;
         set(EVENT_DOUBLECLICK, button);
         d.R = Fire(d, d.R);
         break;
@@ -925,8 +893,7 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
                 r.data2 = -1;
                 r.defaultWindow = nullptr;
                 Fire(d, d.R);
-                if (guard)
-                    FilterOut(mouse);
+                if (guard) FilterOut(mouse);
                 return true;
             }
         } else {
@@ -937,8 +904,7 @@ bool MouseMessage(QWidget* receiver, const Target& t, QMouseEvent* mouse, EventO
     default:
         break;
     }
-    if (!guard)
-        return true;
+    if (!guard) return true;
     return Conclude(own, NoHandlerAnswered(d, control));
 }
 
@@ -965,8 +931,7 @@ bool KeyMessage(QWidget* receiver, const Target& t, QKeyEvent* key, EventOwnHand
             r.data2 = CheckImage(current);
             r.defaultWindow = nullptr;
             d.R = Fire(d, d.R);
-            if (!guard)
-                return true;
+            if (!guard) return true;
         }
     }
     if (d.R == 0 || d.R == 1) {
@@ -974,12 +939,10 @@ bool KeyMessage(QWidget* receiver, const Target& t, QKeyEvent* key, EventOwnHand
         r.type = EVENT_KEYDOWN;
         r.defaultWindow = control;
         d.R = Fire(d, d.R);
-        if (!guard)
-            return true;
+        if (!guard) return true;
     }
     const bool wanted = NoHandlerAnswered(d, control);
-    if (!guard)
-        return true;
+    if (!guard) return true;
 
     // The character the key typed is a message of its own; Qt handles key and character in one
     // event, so its default processing is the key press's own handling.
@@ -992,10 +955,8 @@ bool KeyMessage(QWidget* receiver, const Target& t, QKeyEvent* key, EventOwnHand
         c.rec.wParam = text.toUcs4().value(0);
         c.rec.lParam = int(key->modifiers());
         c.R = Fire(c, c.R);
-        if (guard)
-            NoHandlerAnswered(c, control);
-        if (!guard)
-            return true;
+        if (guard) NoHandlerAnswered(c, control);
+        if (!guard) return true;
     }
     return Conclude(own, wanted);
 }
@@ -1014,16 +975,13 @@ bool DropMessage(QWidget* receiver, const Target& t, QDropEvent* drop, EventOwnH
         for (const QUrl& url : drop->mimeData()->urls())
             d.rec.data1 += url.isLocalFile() ? 1 : 0;
         d.R = Fire(d, d.R);
-        if (guard)
-            Complete(d, control, 0, 0);
-        if (guard)
-            drop->acceptProposedAction();
+        if (guard) Complete(d, control, 0, 0);
+        if (guard) drop->acceptProposedAction();
         return true;
     }
     // The toolkit's drag and drop: the control takes the drop first, then it is reported.
     RunOwnHandling(own);
-    if (!guard)
-        return true;
+    if (!guard) return true;
     Dispatch d;
     Begin(d, control, drop->type(), drop, receiver, nullptr);
     d.rec.defaultWindow = nullptr;
@@ -1060,8 +1018,7 @@ bool DispatchQtEvent(QWidget* receiver, const Target& t, QEvent* event) {
     case QEvent::Enter:
     case QEvent::Leave: {
         // Pointer tracking only: the control sees its enter and leave in any case.
-        if (t.part)
-            return false;
+        if (t.part) return false;
         r.defaultWindow = nullptr;
         if (event->type() == QEvent::Enter) {
             r.type = EVENT_MOUSEENTER;
@@ -1107,18 +1064,17 @@ bool DispatchQtEvent(QWidget* receiver, const Target& t, QEvent* event) {
     case QEvent::Paint:
         DerivedMessage(control, receiver, event, EVENT_MESSAGE_ERASEBACKGROUND,
                        EVENT_ERASEBACKGROUND);
-        if (!guard)
-            return true;
+        if (!guard) return true;
         r.type = EVENT_PAINT;
         break;
     case QEvent::Resize: {
-        // A scroll area's size is that of its client area, which its viewport reports.
-        if (receiver != ClientWidget(control))
-            break;
-        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        // A scroll area's size is that of its client area, which its viewport reports; a
+        // main window's that of its central widget; a scroller's is its size less its bars.
+        if (receiver != ClientWidget(control)) break;
+        QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (auto* scroller = qobject_cast<Scroller*>(control)) size = scroller->ClientSizeFor(size);
         DerivedMessage(control, receiver, event, EVENT_MESSAGE_MINMAXINFO, EVENT_MINMAXINFO);
-        if (!guard)
-            return true;
+        if (!guard) return true;
         r.type = EVENT_SIZE;
         r.lParam = intptr_t(size.width()) + (intptr_t(size.height()) << 16);
         break;
@@ -1140,24 +1096,26 @@ bool DispatchQtEvent(QWidget* receiver, const Target& t, QEvent* event) {
     default:
         break;
     }
-    if (r.type != 0)
-        d.R = Fire(d, d.R);
-    if (!guard)
-        return true;
+    if (r.type != 0) d.R = Fire(d, d.R);
+    if (!guard) return true;
     return Conclude(own, NoHandlerAnswered(d, control));
 }
 
 bool LayerFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (IsMachinery(event->type()) || !watched->isWidgetType())
-        return false;
+    if (IsMachinery(event->type()) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (BeingDestroyed(widget)) {
         widget->removeEventFilter(this);
         return false;
     }
-    const Target t = TargetOf(widget);
-    if (!t.control || (t.part && !PartReports(t, widget, event->type())))
-        return false;
+    Target t = TargetOf(widget);
+    // A main window's central widget gives it its client size (also when the central widget is
+    // a hooked window of its own); its input and painting reach the main window as they always
+    // did.
+    if (event->type() == QEvent::Resize)
+        if (QMainWindow* window = MainWindowOfCentral(widget); window && IsHooked(window))
+            t = {window, Area::Client, true};
+    if (!t.control || (t.part && !PartReports(t, widget, event->type()))) return false;
     return DispatchQtEvent(widget, t, event);
 }
 
@@ -1166,11 +1124,10 @@ bool LayerFilter::eventFilter(QObject* watched, QEvent* event) {
 
 void ConnectScroll(QAbstractSlider* slider, QWidget* control, QWidget* receiving) {
     auto report = [slider, control, receiving](int code) {
-        Notify({control, EVENT_SCROLL, 0, 1, EVENT_MESSAGE_SCROLL, receiving},
-               [&](EventRecord& r) {
-                   r.data1 = slider->sliderPosition();
-                   r.data2 = code;
-               });
+        Notify({control, EVENT_SCROLL, 0, 1, EVENT_MESSAGE_SCROLL, receiving}, [&](EventRecord& r) {
+            r.data1 = slider->sliderPosition();
+            r.data2 = code;
+        });
     };
     QObject::connect(slider, &QAbstractSlider::actionTriggered, control, [report](int action) {
         switch (action) {
@@ -1192,8 +1149,7 @@ void ConnectScroll(QAbstractSlider* slider, QWidget* control, QWidget* receiving
             return;
         }
     });
-    QObject::connect(slider, &QAbstractSlider::sliderReleased, control,
-                     [report] { report(4); });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, control, [report] { report(4); });
 }
 
 void ConnectSignals(QWidget* w) {
@@ -1212,8 +1168,9 @@ void ConnectSignals(QWidget* w) {
     if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
         QObject::connect(edit, &QPlainTextEdit::textChanged, w, textChange);
     if (auto* combo = qobject_cast<QComboBox*>(w))
-        QObject::connect(combo, &QComboBox::activated, w,
-                         [w] { Notify({w, EVENT_SELECTIONCHANGED}); });
+        QObject::connect(combo, &QComboBox::activated, w, [w] {
+            Notify({w, EVENT_SELECTIONCHANGED});
+        });
 
     if (auto* tree = qobject_cast<QTreeView*>(w)) {
         QObject::connect(tree, &QTreeView::expanded, w,
@@ -1232,20 +1189,17 @@ void ConnectSignals(QWidget* w) {
                 QObject::connect(
                     selection, &QItemSelectionModel::selectionChanged, w,
                     [view](const QItemSelection& selected, const QItemSelection& deselected) {
-                        if (Layer().undoing)
-                            return;
+                        if (Layer().undoing) return;
                         QPointer<QAbstractItemView> guard(view);
                         for (int row : RowsOf(deselected))
                             if (guard && !view->selectionModel()->isRowSelected(row, {}))
                                 ReportRowChange(view, row, false);
                         for (int row : RowsOf(selected))
-                            if (guard)
-                                ReportRowChange(view, row, true);
+                            if (guard) ReportRowChange(view, row, true);
                     });
             else if (qobject_cast<QListView*>(w))
                 QObject::connect(selection, &QItemSelectionModel::selectionChanged, w, [w] {
-                    if (!Layer().undoing)
-                        Notify({w, EVENT_SELECTIONCHANGED});
+                    if (!Layer().undoing) Notify({w, EVENT_SELECTIONCHANGED});
                 });
         }
         if (view->model())
@@ -1263,7 +1217,8 @@ void ConnectSignals(QWidget* w) {
         QObject::connect(bar, &QTabBar::currentChanged, w, [bar] { ReportTabChanged(bar); });
     }
 
-    if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && !ScrollAreaOfBar(w))
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w);
+        slider && !ScrollAreaOfBar(w) && !ScrollerOfBar(w))
         ConnectScroll(slider, w, nullptr);
     if (auto* spin = qobject_cast<QSpinBox*>(w))
         QObject::connect(spin, &QSpinBox::valueChanged, w, [w](int value) {
@@ -1280,11 +1235,9 @@ void WatchPart(QWidget* part) {
 }
 
 void Hook(QWidget* w) {
-    if (!w || IsHooked(w))
-        return;
+    if (!w || IsHooked(w)) return;
     auto& layer = Layer();
-    if (!layer.filter)
-        layer.filter = new LayerFilter;
+    if (!layer.filter) layer.filter = new LayerFilter;
     w->setProperty(HOOK_KEY, QVariant::fromValue(reinterpret_cast<quintptr>(w->metaObject())));
     const int number = layer.nextNumber++;
     w->setProperty(NUMBER_KEY, number);
@@ -1300,8 +1253,16 @@ void Hook(QWidget* w) {
             ConnectScroll(bar, area, area);
         }
     }
-    if (auto* tabs = qobject_cast<QTabWidget*>(w))
-        WatchPart(tabs->tabBar());
+    if (auto* scroller = qobject_cast<Scroller*>(w)) {
+        for (QScrollBar* bar : {scroller->Bar(Qt::Horizontal), scroller->Bar(Qt::Vertical)}) {
+            WatchPart(bar);
+            ConnectScroll(bar, scroller, scroller);
+        }
+    }
+    // Only the central widget's size is wanted: no pointer tracking there.
+    if (auto* window = qobject_cast<QMainWindow*>(w); window && window->centralWidget())
+        window->centralWidget()->installEventFilter(layer.filter);
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) WatchPart(tabs->tabBar());
     ConnectSignals(w);
 }
 
@@ -1313,8 +1274,7 @@ QWidget* EditOfComboBox(QWidget* control) {
 QWidget* MenuWindow(QMenu* menu) {
     for (QWidget* w = menu; w; w = w->parentWidget()) {
         if (auto* m = qobject_cast<QMenu*>(w)) {
-            if (QWidget* window = Layer().menuWindows.value(m))
-                return window;
+            if (QWidget* window = Layer().menuWindows.value(m)) return window;
             continue;
         }
         return w->window();
@@ -1323,8 +1283,7 @@ QWidget* MenuWindow(QMenu* menu) {
 }
 
 void DispatchCommand(QWidget* window, int number) {
-    if (!window || !IsHooked(window))
-        return;
+    if (!window || !IsHooked(window)) return;
     Notify({window, EVENT_COMMAND, 0, 0, EVENT_MESSAGE_COMMAND, window}, [&](EventRecord& r) {
         r.button = 0;
         r.data1 = number;
@@ -1337,17 +1296,14 @@ void DispatchCommand(QWidget* window, int number) {
 // ---------------------------------------------------------------------------------------------
 
 int SetEventHandler(QWidget* control, int type, EventHandler handler, int item) {
-    if (!control || !handler || !ValidType(type))
-        return 0;
+    if (!control || !handler || !ValidType(type)) return 0;
     QWidget* target = control;
     switch (type) {
     case EVENT_BUTTONCLICK:
-        if (!qobject_cast<QAbstractButton*>(control))
-            return 0;
+        if (!qobject_cast<QAbstractButton*>(control)) return 0;
         break;
     case EVENT_LINKCLICK:
-        if (!qobject_cast<QTextEdit*>(control))
-            return 0;
+        if (!qobject_cast<QTextEdit*>(control)) return 0;
         control->setProperty(LINKS_KEY, true);
         break;
     case EVENT_FILESDROPPED:
@@ -1359,20 +1315,16 @@ int SetEventHandler(QWidget* control, int type, EventHandler handler, int item) 
     case EVENT_KEYDOWN:
     case EVENT_CHAR:
     case EVENT_KEYUP:
-        if (QWidget* edit = EditOfComboBox(control))
-            target = edit;
+        if (QWidget* edit = EditOfComboBox(control)) target = edit;
         break;
     case EVENT_COMMAND:
-        if (item < 0)
-            return 0;
+        if (item < 0) return 0;
         break;
     case EVENT_TREEEXPAND:
-        if (!qobject_cast<QTreeView*>(control))
-            return 0;
+        if (!qobject_cast<QTreeView*>(control)) return 0;
         break;
     case EVENT_LABELEDIT:
-        if (!qobject_cast<QTreeView*>(control))
-            return 0;
+        if (!qobject_cast<QTreeView*>(control)) return 0;
         SwitchOnLabelEditing(static_cast<QTreeView*>(control));
         break;
     default:
@@ -1382,28 +1334,23 @@ int SetEventHandler(QWidget* control, int type, EventHandler handler, int item) 
                         QVariant::fromValue(StoredHandler{std::move(handler)}));
     Hook(target);
     Hook(target->parentWidget());
-    if (type == EVENT_DROP)
-        Hook(target->window());
+    if (type == EVENT_DROP) Hook(target->window());
     return 1;
 }
 
 EventHandler RemoveEventHandler(QWidget* control, int type, int item) {
-    if (!control)
-        return {};
+    if (!control) return {};
     if (type >= EVENT_CONTEXTMENU && type <= EVENT_KEYUP)
-        if (QWidget* edit = EditOfComboBox(control))
-            control = edit;
+        if (QWidget* edit = EditOfComboBox(control)) control = edit;
     const QByteArray key = HandlerKey(type, type == EVENT_COMMAND ? item : -1);
     const QVariant value = control->property(key.constData());
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     control->setProperty(key.constData(), QVariant());
     return value.value<StoredHandler>().fn;
 }
 
 intptr_t CallDefaultProcessing(EventRecord* record) {
-    if (!record || !record->defaultWindow || !IsHooked(record->defaultWindow))
-        return 0;
+    if (!record || !record->defaultWindow || !IsHooked(record->defaultWindow)) return 0;
     record->defaultDone = 1;
     intptr_t result = 0;
     if (EventOwnHandling* own = record->own) {
@@ -1417,19 +1364,16 @@ intptr_t CallDefaultProcessing(EventRecord* record) {
 }
 
 void SetCommandNumber(QObject* object, int number) {
-    if (!object)
-        return;
+    if (!object) return;
     if (number < 0) {
         object->setProperty(COMMAND_KEY, QVariant());
         return;
     }
     object->setProperty(COMMAND_KEY, number);
-    if (object->property(CONNECTED_KEY).isValid())
-        return;
+    if (object->property(CONNECTED_KEY).isValid()) return;
     auto trigger = [object] {
         const int n = CommandNumber(object);
-        if (n >= 0)
-            DispatchCommand(CommandWindow(object), n);
+        if (n >= 0) DispatchCommand(CommandWindow(object), n);
     };
     if (auto* action = qobject_cast<QAction*>(object)) {
         QObject::connect(action, &QAction::triggered, action, trigger);
@@ -1441,15 +1385,13 @@ void SetCommandNumber(QObject* object, int number) {
 }
 
 int CommandNumber(const QObject* object) {
-    if (!object)
-        return -1;
+    if (!object) return -1;
     const QVariant value = object->property(COMMAND_KEY);
     return value.isValid() ? value.toInt() : -1;
 }
 
 void SetCommandWindow(QMenu* menu, QWidget* window) {
-    if (!menu)
-        return;
+    if (!menu) return;
     auto& windows = Layer().menuWindows;
     if (!windows.contains(menu))
         QObject::connect(menu, &QObject::destroyed, [menu] { Layer().menuWindows.remove(menu); });
@@ -1457,8 +1399,7 @@ void SetCommandWindow(QMenu* menu, QWidget* window) {
 }
 
 void PopupMenu(QMenu* menu, QWidget* window, const QPoint& globalPos) {
-    if (!menu)
-        return;
+    if (!menu) return;
     SetCommandWindow(menu, window);
     menu->popup(globalPos);
 }
@@ -1469,20 +1410,17 @@ QWidget* CommandWindow(QObject* object) {
         return parent ? parent->window() : nullptr;
     }
     auto* action = qobject_cast<QAction*>(object);
-    if (!action)
-        return nullptr;
+    if (!action) return nullptr;
     const QList<QObject*> holders = action->associatedObjects();
     for (QObject* holder : holders)
         if (auto* menu = qobject_cast<QMenu*>(holder))
-            if (QWidget* window = MenuWindow(menu))
-                return window;
+            if (QWidget* window = MenuWindow(menu)) return window;
     for (QObject* holder : holders)
         if (auto* widget = qobject_cast<QWidget*>(holder); widget && !qobject_cast<QMenu*>(widget))
             return widget->window();
     for (QObject* p = action->parent(); p; p = p->parent()) {
         if (auto* menu = qobject_cast<QMenu*>(p))
-            if (QWidget* window = MenuWindow(menu))
-                return window;
+            if (QWidget* window = MenuWindow(menu)) return window;
         if (auto* widget = qobject_cast<QWidget*>(p); widget && !qobject_cast<QMenu*>(widget))
             return widget->window();
     }
@@ -1490,8 +1428,9 @@ QWidget* CommandWindow(QObject* object) {
 }
 
 QWidget* ClientWidget(QWidget* control) {
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
-        return area->viewport();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) return area->viewport();
+    if (auto* window = qobject_cast<QMainWindow*>(control); window && window->centralWidget())
+        return window->centralWidget();
     return control;
 }
 
@@ -1520,11 +1459,9 @@ void ResetEventLayer() {
 
 QStringList DroppedFiles(const EventRecord& record) {
     QStringList files;
-    if (record.type != EVENT_FILESDROPPED)
-        return files;
+    if (record.type != EVENT_FILESDROPPED) return files;
     if (auto* drop = dynamic_cast<QDropEvent*>(record.event); drop && drop->mimeData())
         for (const QUrl& url : drop->mimeData()->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
+            if (url.isLocalFile()) files << url.toLocalFile();
     return files;
 }
