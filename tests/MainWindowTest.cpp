@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -72,6 +73,14 @@ TEST_F(MainWindowTest, TheFirstMenuTitleComesFromTheLanguageFile) {
     EXPECT_EQ(window_->menuBar()->actions().first()->text(), QStringLiteral("Datei"));
 }
 
+TEST_F(MainWindowTest, AnAmpersandInTheLanguageFilesMenuTitleIsShownAsWritten) {
+    LanguageTexts().insert(QStringLiteral("menu_title_file"), QStringLiteral("Datei & Mehr"));
+    BuildMenuBar();
+    QAction* title = window_->menuBar()->actions().first();
+    EXPECT_EQ(title->iconText(), QStringLiteral("Datei & Mehr"));
+    EXPECT_TRUE(QKeySequence::mnemonic(title->text()).isEmpty());
+}
+
 TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {
     AddNotels(3);
     const QString chosen = PathIn(QStringLiteral("Roman"));
@@ -122,8 +131,7 @@ TEST_F(MainWindowTest, NewAndOpenClearTheSelectionAndTheDrag) {
         App().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
         App().dragging = 1;
         App().dragNotelId = App().selectedNotelId;
-        if (command == CMD_OPEN)
-            platform().requesterAnswers.push_back(other);
+        if (command == CMD_OPEN) platform().requesterAnswers.push_back(other);
         ASSERT_TRUE(ChooseMenuItem("menuFile", command)) << command;
         EXPECT_EQ(App().selectedNotelId, -1) << command;
         EXPECT_EQ(App().dragging, 0) << command;

@@ -1,5 +1,7 @@
 // The scroller container: bar layout, the requests, and scrolling by wheel, keys and bar.
 #include "Scroller/Scroller.h"
+#include "ZaruZevi/ZaruZevi.h"
+#include "support/EventRecorder.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -13,7 +15,7 @@
 namespace {
 
 class ScrollerTest : public QuillmarkTest {
-protected:
+  protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         parent_.resize(1000, 1000);
@@ -31,8 +33,7 @@ protected:
 
     static void Wheel(QWidget* target, int delta) {
         QWheelEvent event(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
 
@@ -42,8 +43,7 @@ protected:
         option.initFrom(bar);
         option.subControls = QStyle::SC_All;
         option.orientation = bar->orientation();
-        if (bar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
+        if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
         option.minimum = bar->minimum();
         option.maximum = bar->maximum();
         option.sliderPosition = bar->sliderPosition();
@@ -81,7 +81,9 @@ struct LayoutCase {
     bool vertical;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScrollerLayout : public ScrollerTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -163,7 +165,7 @@ TEST_F(ScrollerTest, SettingAPositionOutsideTheRangeDoesNothing) {
         QPoint expected;
     };
     const Case cases[] = {
-        {SCROLLER_SET_HPOS, 100, {100, 0}},     {SCROLLER_SET_HPOS, -1, {100, 0}},
+        {SCROLLER_SET_HPOS, 100, {100, 0}},      {SCROLLER_SET_HPOS, -1, {100, 0}},
         {SCROLLER_SET_HPOS, last + 1, {100, 0}}, {SCROLLER_SET_HPOS, last, {last, 0}},
         {SCROLLER_SET_VPOS, 5, {last, 5}},       {SCROLLER_SET_VPOS, -20, {last, 5}},
         {SCROLLER_SET_VPOS, 100000, {last, 5}},  {SCROLLER_SET_HPOS, 0, {0, 5}},
@@ -184,9 +186,9 @@ TEST_F(ScrollerTest, TheWheelScrollsWholeNotchesOfOneLineStepEach) {
         int expected;
     };
     const Case cases[] = {
-        {100, 120, 80},   {100, 60, 100},  {100, -240, 140}, {100, 119, 100}, {100, -119, 100},
-        {100, 239, 80},   {30, 360, 0},    {0, 120, 0},      {100, -360, 160},
-        {700, -1200, 700}, // clamped at the end: 1000 - 300
+        {100, 120, 80},   {100, 60, 100},    {100, -240, 140}, {100, 119, 100},
+        {100, -119, 100}, {100, 239, 80},    {30, 360, 0},     {0, 120, 0},
+        {100, -360, 160}, {700, -1200, 700}, // clamped at the end: 1000 - 300
     };
     for (const Case& c : cases) {
         Scroller* s = Make(-1, 1000, 300, 300);
@@ -325,6 +327,111 @@ TEST_F(ScrollerTest, WithoutThumbTrackingTheContentMovesOnlyWhenTheThumbIsReleas
     QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(60, 0));
     EXPECT_GT(Pos(s).x(), 0);
     EXPECT_EQ(Pos(s).x(), bar->sliderPosition());
+}
+
+// The event layer sees a scroller's bars as a scroll area's: its non-client area.
+class ScrollerEventsTest : public ScrollerTest {
+  protected:
+    std::vector<Seen> seen;
+    EventHandler Recorder() {
+        return [this](EventRecord& r) {
+            seen.push_back({r.control, r.type, r.x, r.y, r.button, r.data1, r.data2, r.text,
+                            r.originalType, r.message, r.wParam, r.lParam, r.defaultWindow});
+            CallDefaultProcessing(r);
+            return 0;
+        };
+    }
+    std::vector<Seen> OfType(int type) const {
+        std::vector<Seen> out;
+        for (const Seen& one : seen)
+            if (one.type == type) out.push_back(one);
+        return out;
+    }
+    void Watch(Scroller* s) {
+        for (int type : {EVENT_BUTTONDOWN, EVENT_BUTTONUP, EVENT_SCROLL, EVENT_SIZE})
+            ASSERT_EQ(SetEventHandler(s, type, Recorder()), 1);
+    }
+};
+
+TEST_F(ScrollerEventsTest, ClicksOnTheBarsAreNonClientAndReportTheirScrollCode) {
+    Scroller* s = Make(1000, 1000, 300, 300, 3, 25);
+    Watch(s);
+    const int page = s->ClientRect().height();
+    struct Case {
+        Qt::Orientation orientation;
+        QStyle::SubControl part;
+        int code;
+        QPoint position;
+    };
+    const Case cases[] = {
+        {Qt::Vertical, QStyle::SC_ScrollBarAddLine, 1, QPoint(0, 25)},
+        {Qt::Vertical, QStyle::SC_ScrollBarAddPage, 3, QPoint(0, 25 + page)},
+        {Qt::Vertical, QStyle::SC_ScrollBarSubLine, 0, QPoint(0, page)},
+        {Qt::Vertical, QStyle::SC_ScrollBarSubPage, 2, QPoint(0, 0)},
+        {Qt::Horizontal, QStyle::SC_ScrollBarAddLine, 1, QPoint(25, 0)},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        QScrollBar* bar = s->Bar(c.orientation);
+        const QPoint at = PartCentre(bar, c.part);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        EXPECT_EQ(Pos(s), c.position) << c.part << ": the bar still scrolls";
+        const auto down = OfType(EVENT_BUTTONDOWN);
+        ASSERT_EQ(down.size(), 1u) << c.part;
+        EXPECT_EQ(down[0].control, s);
+        EXPECT_EQ(down[0].data2, 1) << "non-client";
+        EXPECT_EQ(QPoint(down[0].x, down[0].y), bar->mapToGlobal(at)) << "screen coordinates";
+        ASSERT_EQ(OfType(EVENT_BUTTONUP).size(), 1u);
+        EXPECT_EQ(OfType(EVENT_BUTTONUP)[0].data2, 1);
+        const auto scroll = OfType(EVENT_SCROLL);
+        ASSERT_EQ(scroll.size(), 1u) << c.part;
+        EXPECT_EQ(scroll[0].control, s);
+        EXPECT_EQ(scroll[0].data2, c.code);
+        EXPECT_EQ(scroll[0].data1, c.orientation == Qt::Vertical ? c.position.y() : c.position.x());
+    }
+}
+
+TEST_F(ScrollerEventsTest, DraggingTheThumbReportsTheMovesAndTheEnd) {
+    Scroller* s = Make(1000, 1000, 300, 300, SCROLLER_TRACK_THUMB | SCROLLER_KEYS);
+    Watch(s);
+    QScrollBar* bar = s->Bar(Qt::Vertical);
+    const QPoint thumb = PartCentre(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(bar, thumb + QPoint(0, 40));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 40));
+    const auto scroll = OfType(EVENT_SCROLL);
+    ASSERT_GE(scroll.size(), 2u);
+    EXPECT_EQ(scroll.front().data2, 5) << "the thumb moves";
+    EXPECT_EQ(scroll.back().data2, 4) << "the thumb is let go";
+    EXPECT_GT(Pos(s).y(), 0);
+    EXPECT_EQ(scroll.back().data1, Pos(s).y());
+}
+
+TEST_F(ScrollerEventsTest, TheSizeReportedIsTheClientAreaWithoutTheBars) {
+    struct Case {
+        int innerWidth;
+        int innerHeight;
+        QSize size;
+        QSize client;
+    };
+    const Case cases[] = {
+        {1000, 1000, QSize(400, 350), QSize(400 - sbw, 350 - sbh)},
+        {1000, 100, QSize(400, 350), QSize(400, 350 - sbh)},
+        {100, 1000, QSize(400, 350), QSize(400 - sbw, 350)},
+        {100, 100, QSize(400, 350), QSize(400, 350)},
+    };
+    for (const Case& c : cases) {
+        Scroller* s = Make(c.innerWidth, c.innerHeight, 300, 300);
+        Watch(s);
+        seen.clear();
+        s->resize(c.size);
+        const auto size = OfType(EVENT_SIZE);
+        ASSERT_EQ(size.size(), 1u);
+        EXPECT_EQ(size[0].lParam, intptr_t(c.client.width()) + (intptr_t(c.client.height()) << 16))
+            << c.innerWidth << "x" << c.innerHeight;
+        EXPECT_EQ(s->ClientRect().size(), c.client);
+        delete s;
+    }
 }
 
 } // namespace

@@ -4,18 +4,20 @@
 #include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "Scroller/Scroller.h"
+#include "ZaruZevi/ZaruZevi.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
-#include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
 
 class WorkspaceMouseTest : public RunningAppTest {
-protected:
+  protected:
     void SetUp() override {
         RunningAppTest::SetUp();
         view_ = App().workspace;
@@ -25,8 +27,8 @@ protected:
     }
 
     int Add(int x, int y, int connect = -1, int type = 0, const QString& content = QString()) {
-        const int id = AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content,
-                                -1, connect);
+        const int id =
+            AddNotel(x, y, QStringLiteral("N%1").arg(x), QString(), type, 0, content, -1, connect);
         RedrawWorkspace();
         return id;
     }
@@ -50,8 +52,8 @@ protected:
     }
     // Moves the pointer with the left button held, as a drag does.
     void DragTo(QPoint p) {
-        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton,
-                         Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, p, view_->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(view_, &move);
     }
     QMenu* OpenPopupOn(QPoint p) {
@@ -187,12 +189,13 @@ TEST_F(WorkspaceMouseTest, TheNotelPopupOfAPlainNotelHasTheStatesWithACheckMark)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(App().selectedNotelId, a) << "selected before its pop-up opens";
     const QString states = Project().theme.stateDescription;
-    EXPECT_EQ(Items(menu),
-              (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"),
-                           QStringLiteral("-"), QStringLiteral(">") + states, QStringLiteral("-"),
-                           QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
-                           QStringLiteral("43 Drucken"), QStringLiteral("-"),
-                           QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
+    EXPECT_EQ(
+        Items(menu),
+        (QStringList{QStringLiteral("38 Edit"), QStringLiteral("44 Löschen"), QStringLiteral("-"),
+                     QStringLiteral(">") + states, QStringLiteral("-"),
+                     QStringLiteral("40 Zur Compile hinzufügen"), QStringLiteral("-"),
+                     QStringLiteral("43 Drucken"), QStringLiteral("-"),
+                     QStringLiteral("39 Wörter zählen"), QStringLiteral("45 Eigenschaften")}));
     QMenu* stateMenu = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
     ASSERT_NE(stateMenu, nullptr);
     const QStringList& names = Project().theme.states;
@@ -303,10 +306,10 @@ namespace {
 
 TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPopup) {
     // Such values only come from files: a box of size 0 at (x, y), and no state checked.
-    const int odd = AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1,
-                             -1);
-    const int negative = AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1,
-                                  QString(), -1, -1);
+    const int odd =
+        AddNotel(150, 150, QStringLiteral("Fremd"), QString(), 99, 40, QString(), -1, -1);
+    const int negative =
+        AddNotel(250, 150, QStringLiteral("Negativ"), QString(), -7, -1, QString(), -1, -1);
     RedrawWorkspace();
     for (const auto& [id, x] : {std::pair(odd, 150), std::pair(negative, 250)}) {
         QMenu* menu = OpenPopupOn(At(x, 150));
@@ -318,6 +321,74 @@ TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPop
             EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
         menu->close();
     }
+}
+
+TEST_F(WorkspaceMouseTest, ACommandGetsThePointerInTheClientCoordinatesBelowTheMenuBar) {
+    std::vector<QPoint> seen;
+    const int number = 9000;
+    SetEventHandler(
+        window_, EVENT_COMMAND,
+        [&seen](EventRecord& r) {
+            seen.push_back(QPoint(r.x, r.y));
+            return 0;
+        },
+        number);
+    auto* action = new QAction(window_);
+    window_->addAction(action);
+    SetCommandNumber(action, number);
+    // The workspace lies at the client area's top-left corner: its points are client points.
+    ASSERT_EQ(view_->pos(), QPoint(0, 0));
+    const std::vector<QPoint> points{QPoint(50, 40), QPoint(200, 120), QPoint(5, 1)};
+    for (const QPoint p : points) {
+        QCursor::setPos(view_->mapToGlobal(p));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == view_->mapToGlobal(p); }));
+        action->trigger();
+    }
+    EXPECT_EQ(seen, points);
+}
+
+TEST_F(WorkspaceMouseTest, TheWorkspacesScrollBarsStillScrollWithTheWorkspaceHandlersInPlace) {
+    const int a = Add(100, 100);
+    SelectNotelById(a);
+    App().selectedNotelId = a;
+    auto* scroller = qobject_cast<Scroller*>(view_);
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->Bar(Qt::Vertical);
+    ASSERT_FALSE(bar->isHidden()) << "the picture is higher than the window";
+    const QPoint before = WorkspaceScrollPosition();
+    const QPoint arrow(bar->width() / 2, bar->height() - bar->width() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_GT(WorkspaceScrollPosition().y(), before.y()) << "the click scrolls";
+    EXPECT_EQ(App().selectedNotelId, a) << "a click on a bar is no click on the picture";
+    EXPECT_EQ(App().dragging, 0);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_EQ(App().selectedNotelId, a);
+}
+
+TEST_F(WorkspaceMouseTest, ThemeTextsWithAnAmpersandAreShownAsWrittenInTheNotelPopup) {
+    Project().theme.stateDescription = QStringLiteral("Status & Stand");
+    Project().theme.states[0] = QStringLiteral("Q&A");
+    const int a = Add(100, 100);
+    QMenu* menu = OpenPopupOn(At(110, 110));
+    ASSERT_NE(menu, nullptr);
+    QMenu* stateMenu = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
+    ASSERT_NE(stateMenu, nullptr);
+    struct Shown {
+        QAction* action;
+        QString written;
+    };
+    for (const Shown& shown : {Shown{stateMenu->menuAction(), QStringLiteral("Status & Stand")},
+                               Shown{stateMenu->actions()[0], QStringLiteral("Q&A")}}) {
+        // iconText() is the text as the menu shows it, without mnemonic marks.
+        EXPECT_EQ(shown.action->iconText(), shown.written);
+        EXPECT_TRUE(QKeySequence::mnemonic(shown.action->text()).isEmpty()) << shown.written.toStdString();
+    }
+    menu->setActiveAction(stateMenu->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([stateMenu] { return stateMenu->isVisible(); }, 2000));
+    SelectNotelById(a);
+    CurrentNotel()->state = 1;
+    Click(stateMenu, stateMenu->actions()[0]);
+    EXPECT_EQ(Get(a).state, 0);
 }
 
 } // namespace
