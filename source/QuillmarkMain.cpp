@@ -6,6 +6,7 @@
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkBackup.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
@@ -129,6 +130,8 @@ void QuillmarkMain() {
 }
 
 void ResetProject() {
+    // The notels the open editors belong to are about to go.
+    DiscardAllEditors();
     ProjectState& project = Project();
     project.theme.states.clear();
     project.compilationEntries.clear();
@@ -153,6 +156,7 @@ void OpenProjectFile(const QString& path) {
     if (LoadProjectFile(path))
         App().currentFile = path;
     RebuildWorkspacePicture();
+    RefreshCompilationList();
     RedrawWorkspace();
     UpdateTitle();
 }

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "AboutWindow.h"
+#include "EditorSearchWindow.h"
+#include "Func_Compilations.h"
 #include "Platform.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
+#include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
 
@@ -90,14 +94,21 @@ class QuillmarkTest : public ::testing::Test {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
+        ResetCompilationWindow();
+        ResetSearchWindow();
         ResetGlobalState();
         ResetEventLayer();
         ResetAboutWindow();
         ReleaseMouseButtons();
+        ResetEditorWindows();
+        ResetFindWindow();
     }
     void TearDown() override {
+        ResetEditorWindows();
+        ResetFindWindow();
         // The program's windows have no owner; one left open would take a later test's pointer.
-        delete App().compilationWindow.data();
+        ResetCompilationWindow();
+        ResetSearchWindow();
         delete App().mainWindow.data();
         InstallPlatform(nullptr);
     }
