@@ -30,7 +30,7 @@
 namespace {
 
 class EventTypesTest : public EventLayerFixture {
-protected:
+  protected:
     QWidget window;
     void SetUp() override {
         EventLayerFixture::SetUp();
@@ -318,8 +318,8 @@ TEST_F(EventTypesTest, ScrollBarsSlidersAndSpinBoxesReportScrolling) {
     auto* spin = new QSpinBox(&window);
     spin->move(300, 0);
     ShowWindow(window);
-    for (QWidget* w : {static_cast<QWidget*>(bar), static_cast<QWidget*>(text),
-                       static_cast<QWidget*>(spin)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(bar), static_cast<QWidget*>(text), static_cast<QWidget*>(spin)})
         SetEventHandler(w, EVENT_SCROLL, Recorder());
 
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -353,7 +353,8 @@ TEST_F(EventTypesTest, MenuCommandsReachTheirWindowByNumber) {
     EXPECT_EQ(CommandNumber(undo), 72);
     ShowWindow(main);
     int got71 = 0;
-    SetEventHandler(&main, EVENT_COMMAND, [&](EventRecord& r) { return ++got71, r.data1; }, 71);
+    SetEventHandler(
+        &main, EVENT_COMMAND, [&](EventRecord& r) { return ++got71, r.data1; }, 71);
     SetEventHandler(&main, EVENT_COMMAND, Recorder(0), 72);
     SetEventHandler(&main, EVENT_COMMAND, Recorder(0), 73);
 
@@ -425,7 +426,7 @@ TEST_F(EventTypesTest, ACommandForAWindowWithoutTheLayerGoesNowhere) {
 // Tabs
 
 class TabsTest : public EventTypesTest {
-protected:
+  protected:
     QTabWidget* tabs = nullptr;
     QTabBar* bar = nullptr;
     void SetUp() override {
@@ -464,7 +465,7 @@ TEST_F(TabsTest, KeysAnnounceTheTabTheyMoveTo) {
         int from;
         int announced; // -1: none
     };
-    const Case cases[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Left, 1, 0}, {Qt::Key_Left, 0, -1},
+    const Case cases[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Left, 1, 0},   {Qt::Key_Left, 0, -1},
                           {Qt::Key_End, 0, 2},   {Qt::Key_Right, 2, -1}, {Qt::Key_Home, 2, 0}};
     for (const Case& c : cases) {
         tabs->setCurrentIndex(c.from);
@@ -499,7 +500,7 @@ TEST_F(TabsTest, AnsweringTwoRefusesTheChange) {
 // Trees
 
 class TreeTest : public EventTypesTest {
-protected:
+  protected:
     QTreeWidget* tree = nullptr;
     QTreeWidgetItem* chapter = nullptr;
     QTreeWidgetItem* scene = nullptr;
@@ -647,9 +648,8 @@ TEST_F(TreeTest, LabelEditsAreReportedAndTwoRejectsTheNewLabel) {
     EXPECT_EQ(notes->text(0), QStringLiteral("Ideen"));
 
     const size_t before = seen.size();
-    SetEventHandler(tree, EVENT_LABELEDIT, [&](EventRecord& r) {
-        return r.data2 == LABELEDIT_BEGIN ? 2 : 1;
-    });
+    SetEventHandler(tree, EVENT_LABELEDIT,
+                    [&](EventRecord& r) { return r.data2 == LABELEDIT_BEGIN ? 2 : 1; });
     tree->editItem(notes, 0);
     EXPECT_EQ(tree->viewport()->findChild<QLineEdit*>(), nullptr) << "2 at the beginning cancels";
     EXPECT_EQ(seen.size(), before);
