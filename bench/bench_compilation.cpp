@@ -2,7 +2,7 @@
 // 5 and 50 MB in all (with and without case), so that both stay linear in entries and bytes.
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 #include "SearchAndCompileWindow.h"
 
 #include <QApplication>
@@ -20,7 +20,8 @@ void MakeProject(int notels, qint64 bytes) {
     QString text = filler.repeated(perNotel / filler.size() + 1).left(perNotel);
     for (int i = 0; i < notels; ++i) {
         QString content = text;
-        if (i % 10 == 0) content.replace(content.size() - 8, 7, QStringLiteral("Kapitel"));
+        if (i % 10 == 0)
+            content.replace(content.size() - 8, 7, QStringLiteral("Kapitel"));
         AddNotel(i % 900, (i * 7) % 900, QStringLiteral("Szene %1").arg(i),
                  QStringLiteral("Beschreibung %1").arg(i), i % 8, 0, content, -1, -1);
     }
@@ -62,10 +63,12 @@ BENCHMARK(BM_SearchAndCompile)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ResetCompilationWindow();

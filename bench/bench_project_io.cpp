@@ -1,10 +1,10 @@
 // Throughput of saving and loading project files of 1,000, 10,000 and 20,000 notels (the
 // largest about 50 MB), beside expat alone parsing the same bytes with empty handlers.
 #include "Func_Notels.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkLoad.h"
-#include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkStructures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,8 +81,8 @@ void BM_ExpatAlone(benchmark::State& state) {
         XML_SetElementHandler(parser, NoStart, NoEnd);
         XML_SetCharacterDataHandler(parser, NoCharacters);
         XML_SetCdataSectionHandler(parser, NoCdata, NoCdata);
-        benchmark::DoNotOptimize(XML_Parse(parser, file.bytes.constData(),
-                                           static_cast<int>(file.bytes.size()), 1));
+        benchmark::DoNotOptimize(
+            XML_Parse(parser, file.bytes.constData(), static_cast<int>(file.bytes.size()), 1));
         XML_ParserFree(parser);
     }
     state.SetBytesProcessed(state.iterations() * file.bytes.size());

@@ -2,8 +2,9 @@
 // the visible block) with 100, 1,000 and 10,000 notels, each connected to the one before it;
 // beside the rendering of the picture alone.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -27,7 +28,7 @@ void MakeProject(int notels) {
     for (int i = 0; i < notels; ++i)
         AddNotel((i * 37) % 960, (i * 53) % 960, QStringLiteral("Szene %1 am Fluss").arg(i),
                  QString(), i % 8, 0, QString(), -1, i > 0 ? i - 1 : -1);
-    App().selectedNotelId = notels / 2;
+    Project().selectedNotelId = notels / 2;
 }
 
 void BM_WorkspacePaint(benchmark::State& state) {
@@ -53,10 +54,12 @@ BENCHMARK(BM_WorkspacePaint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_DrawAllNotels)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -64,8 +64,8 @@ inline bool Same(const Snapshot& a, const Snapshot& b, bool normalise) {
     for (size_t i = 0; i < a.notels.size(); ++i) {
         const Notel& x = a.notels[i];
         const Notel& y = b.notels[i];
-        if (x.id != y.id || x.type != y.type || x.state != y.state || x.x != y.x ||
-            x.y != y.y || x.connect_id != y.connect_id ||
+        if (x.id != y.id || x.type != y.type || x.state != y.state || x.x != y.x || x.y != y.y ||
+            x.connect_id != y.connect_id ||
             Lines(x.title, normalise) != Lines(y.title, normalise) ||
             Lines(x.desc, normalise) != Lines(y.desc, normalise) ||
             Lines(x.content, normalise) != Lines(y.content, normalise))

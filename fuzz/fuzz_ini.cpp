@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every input is written to a file and read back: in memory where there is a place for
     // it, since each write is synced to the disk.
     const QString shm = QStringLiteral("/dev/shm");
-    gFolder = QFileInfo(shm).isWritable() ? new QTemporaryDir(shm + QStringLiteral("/fuzz_ini-XXXXXX"))
-                                          : new QTemporaryDir;
+    gFolder = QFileInfo(shm).isWritable()
+                  ? new QTemporaryDir(shm + QStringLiteral("/fuzz_ini-XXXXXX"))
+                  : new QTemporaryDir;
     return gFolder->isValid() ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quillmark with its tests and runs every test headless through CTest.
 # SANITIZE=1 builds and runs them with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Under CI (CI=true) a compiler warning is an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -14,7 +15,9 @@ else
   build="$root/build/test"
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
-cmake -S "$root" -B "$build" "${flags[@]}" > /dev/null
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+cmake -S "$root" -B "$build" "${flags[@]}" -DQUILLMARK_WERROR=$werror > /dev/null
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

@@ -7,17 +7,18 @@
 #include "NotelImporter.h"
 #include "OptionWindow.h"
 #include "Platform.h"
-#include "QuillmarkMain.h"
-#include "QuillmarkMainWindow.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkScroller.h"
+#include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 
 #include <QFileInfo>
 #include <QWidget>
 
 const char* const kProjectFilePatternOpen = "Quillmark-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
-const char* const kProjectFilePatternSave = "VellProject-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
 const char* const kWebSiteAddress = "https://quillmark.example.org/";
 
 namespace {
@@ -40,43 +41,23 @@ template <typename Run> void WithMainWindowDisabled(Run run) {
     run();
 }
 
-// The save commands add ".nxl" unless the name already ends in exactly that.
-void SaveUnder(const QString& chosen, bool updateTitle) {
-    const QString name = WithProjectExtension(chosen, false);
-    // A failed save keeps the current file, the recent files and the title as they were.
-    if (!SaveProjectFile(name))
-        return;
-    App().currentFile = name;
-    AddRecentFile(name);
-    if (updateTitle)
-        UpdateTitle();
-}
-
-QString AskForSaveName() {
-    return CurrentPlatform().SaveFileRequester(QStringLiteral("Select File to save"),
-                                               QString::fromUtf8(kProjectFilePatternSave),
-                                               QString());
-}
-
 } // namespace
 
 void CommandNew() {
     ResetProject();
-    RebuildWorkspacePicture();
-    UpdateTitle();
+    RebuildWorkspacePicture(); // and the title
     RefreshCompilationList();
     RedrawWorkspace();
 }
 
 void CommandOpen() {
-    const QString path = CurrentPlatform().OpenFileRequester(
-        QStringLiteral("Select File to load"), QString::fromUtf8(kProjectFilePatternOpen),
-        QString());
+    const QString path =
+        CurrentPlatform().OpenFileRequester(QStringLiteral("Select File to load"),
+                                            QString::fromUtf8(kProjectFilePatternOpen), QString());
     if (path.isEmpty())
         return;
     AddRecentFile(path);
     OpenProjectFile(path);
-    UpdateTitle();
 }
 
 void CommandOpenRecent(int item) {
@@ -87,27 +68,13 @@ void CommandOpenRecent(int item) {
         OpenProjectFile(path);
 }
 
-void CommandSave() {
-    QString name = App().currentFile;
-    if (name.isEmpty() || !QFileInfo(name).isFile()) {
-        name = AskForSaveName();
-        if (name.isEmpty())
-            return;
-    }
-    SaveUnder(name, false);
-}
+void CommandSave() { SaveProject(); }
 
-void CommandSaveAs() {
-    const QString name = AskForSaveName();
-    if (name.isEmpty())
-        return;
-    SaveUnder(name, true);
-}
+void CommandSaveAs() { SaveProjectAs(); }
 
 void CommandImport() {
     ResetProject();
-    RebuildWorkspacePicture();
-    UpdateTitle();
+    RebuildWorkspacePicture(); // and the title
     RefreshCompilationList();
     ImportLegacyProject();
     RedrawWorkspace();
@@ -116,9 +83,9 @@ void CommandImport() {
 void CommandQuit() { App().quitRequested = 1; }
 
 void CommandWordCount() {
-    if (App().selectedNotelId == -1)
+    if (Project().selectedNotelId == -1)
         return;
-    SelectNotelById(App().selectedNotelId);
+    SelectNotelById(Project().selectedNotelId);
     ShowMessage(QStringLiteral("Information"),
                 QStringLiteral("Anzahl an Wörtern : ") +
                     QString::number(CountWords(CurrentNotel()->content)));
@@ -142,10 +109,10 @@ void CommandAbout() { WithMainWindowDisabled(ShowAboutWindow); }
 
 void CommandCreateTestNotels() {
     const QString title = QStringLiteral("test des ersten und einzigen Notelmeisters");
-    const int a = AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"),
-                           -1, -1);
-    const int b = AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"),
-                           -1, -1);
+    const int a =
+        AddNotel(20, 20, title, QStringLiteral("eins"), 2, 0, QStringLiteral("eins"), -1, -1);
+    const int b =
+        AddNotel(120, 120, title, QStringLiteral("zwei"), 2, 0, QStringLiteral("zwei"), -1, -1);
     SetConnection(a, b);
     Platform& platform = CurrentPlatform();
     for (int i = 0; i <= 20; ++i) {
@@ -156,14 +123,4 @@ void CommandCreateTestNotels() {
                  QStringLiteral("blah"), r3, 0, QString(), -1, -1);
     }
     RedrawWorkspace();
-}
-
-void AddRecentFile(const QString& path) {
-    auto& recent = Prefs().recentFiles;
-    if (std::find(recent.begin(), recent.end(), path) == recent.end()) {
-        // The newest path goes to the front; what falls out of the last slot is dropped.
-        std::move_backward(recent.begin(), recent.end() - 1, recent.end());
-        recent.front() = path;
-    }
-    BuildMenuBar();
 }

@@ -5,14 +5,13 @@
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "Platform.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkBackup.h"
-#include "QuillmarkEditor.h"
-#include "QuillmarkLoad.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkShortcuts.h"
-#include "QuillmarkStructures.h"
 #include "QuillmarkThemes.h"
 #include "QuillmarkWorkspaceMouse.h"
 
@@ -33,7 +32,7 @@ bool OpenMainWindow() {
         prefs.mainWindowHeight = DEFAULT_MAIN_WINDOW_SIZE;
         centre = true;
     }
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     auto* window = new MainWindow();
     window->setWindowTitle(QStringLiteral("Quillmark"));
     window->resize(prefs.mainWindowWidth, prefs.mainWindowHeight);
@@ -60,42 +59,42 @@ bool StartUp() {
     LanguageNames().clear();
     LanguageTexts().clear();
     AppState& app = App();
-    app.compilationWindow = nullptr;                                   // 3
-    app.titleFont = QFont(QStringLiteral("Tahoma"));                   // 4
+    app.compilationWindow = nullptr;                 // 3
+    app.titleFont = QFont(QStringLiteral("Tahoma")); // 4
     app.titleFont.setPointSize(10);
-    app.quitRequested = 0;                                             // 5
-    app.defaultThemeName = QStringLiteral("Book");
-    LoadEmbeddedImages();                                              // 6
-    ListThemes();                                                      // 7
-    ListLanguages(QStringLiteral("Languages"), LanguageNames());       // 8
-    LoadPreferences();                                                 // 9
-    LoadLanguage();                                                    // 10
-    app.standardFont = QFont(Prefs().standardFontName);                // 11
+    app.quitRequested = 0; // 5
+    Project().defaultThemeName = QStringLiteral("Book");
+    LoadEmbeddedImages();                                        // 6
+    ListThemes();                                                // 7
+    ListLanguages(QStringLiteral("Languages"), LanguageNames()); // 8
+    LoadPreferences();                                           // 9
+    LoadLanguage();                                              // 10
+    app.standardFont = QFont(Prefs().standardFontName);          // 11
     app.standardFont.setPointSize(std::max(1, Prefs().standardFontSize));
-    ResetProject();                                                    // 12
+    ResetProject(); // 12
     RebuildWorkspacePicture(ThemeLoad::StartUp);
-    if (!OpenMainWindow())                                             // 13
+    if (!OpenMainWindow()) // 13
         return false;
-    CreateStatusBar();                                                 // 14
-    BuildMenuBar();                                                    // 15
-    SetStatusText(0, QStringLiteral("Area normal"));                   // 16
-    auto* hidden = new QTextEdit(TheMainWindow()->Client());           // 17
+    CreateStatusBar();                                       // 14
+    BuildMenuBar();                                          // 15
+    SetStatusText(0, QStringLiteral("Area normal"));         // 16
+    auto* hidden = new QTextEdit(TheMainWindow()->Client()); // 17
     hidden->setGeometry(80000, 80000, 100, 100);
     hidden->hide();
     app.hiddenRichEdit = hidden;
     const int menuBarHeight = TheMainWindow()->menuBar()->sizeHint().height();
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
-                                        380 - menuBarHeight);          // 18
-    RegisterWorkspaceHandlers();                                       // 19
-    BuildPopupMenus();                                                 // 20
-    app.menuBarHeight = menuBarHeight;                                 // 21
-    ShowCompilationWindow();                                           // 22
-    InstallShortcuts();                                                // 23
-    UpdateTitle();                                                     // 24
-    MainWindow* window = TheMainWindow();                              // 25
+                                        380 - menuBarHeight); // 18
+    RegisterWorkspaceHandlers();                              // 19
+    BuildPopupMenus();                                        // 20
+    app.menuBarHeight = menuBarHeight;                        // 21
+    ShowCompilationWindow();                                  // 22
+    InstallShortcuts();                                       // 23
+    UpdateTitle();                                            // 24
+    MainWindow* window = TheMainWindow();                     // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
-    EnsureBackupFolder();                                              // 26
+    EnsureBackupFolder(); // 26
     StartBackupTimer();
     return true;
 }
@@ -115,8 +114,14 @@ void RunMainLoop() {
     }
 }
 
+void CaptureWindowGeometry() {
+    CaptureMainWindowGeometry();
+    CaptureCompilationWindowGeometry();
+}
+
 void ShutDown() {
     StopBackupTimer();
+    CaptureWindowGeometry();
     SavePreferences();
     Terminate();
 }
@@ -127,45 +132,6 @@ void QuillmarkMain() {
     else
         Terminate(); // the main window could not be opened: nothing shown, nothing saved
     ShutDown();
-}
-
-void ResetProject() {
-    // The notels the open editors belong to are about to go.
-    DiscardAllEditors();
-    ProjectState& project = Project();
-    project.theme.states.clear();
-    project.compilationEntries.clear();
-    project.notels.clear();
-    project.cursor = -1;
-    for (NotelType& slot : project.theme.types)
-        slot = NotelType{};
-    project.workspacePicture = QImage();
-    App().currentFile.clear();
-    project.theme.name = App().defaultThemeName;
-    // A selection or drag of the old project names a notel the new one may not have.
-    App().selectedNotelId = -1;
-    App().dragging = 0;
-    App().dragNotelId = -1;
-    App().dragOffsetX = App().dragOffsetY = 0;
-}
-
-void OpenProjectFile(const QString& path) {
-    ResetProject();
-    // A file that does not parse is not taken as the current file: a later Save then asks
-    // for a name instead of writing an empty project over it.
-    if (LoadProjectFile(path))
-        App().currentFile = path;
-    RebuildWorkspacePicture();
-    RefreshCompilationList();
-    RedrawWorkspace();
-    UpdateTitle();
-}
-
-void RebuildWorkspacePicture(ThemeLoad when) {
-    Project().workspacePicture =
-        QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
-    LoadTheme(when);
-    UpdateTitle();
 }
 
 void StartBackupTimer() {

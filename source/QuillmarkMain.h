@@ -1,9 +1,5 @@
-// Start-up, the main loop and shutdown, and the procedures every project change goes through.
+// Start-up, the main loop and shutdown.
 #pragma once
-
-#include "QuillmarkThemes.h"
-
-#include <QString>
 
 // The whole program: start-up, main loop, shutdown. Never returns.
 [[noreturn]] void QuillmarkMain();
@@ -15,9 +11,9 @@ void RunMainLoop();
 // Stops the backup timer, writes the preferences and ends the process.
 [[noreturn]] void ShutDown();
 
-void ResetProject();
-void OpenProjectFile(const QString& path);
-// A fresh workspace picture, the project's theme (see LoadTheme) and the title.
-void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
+// Records the geometry of the main window and of the compilation window in Prefs(); a window
+// that does not exist keeps the geometry stored for it.
+void CaptureWindowGeometry();
+
 void StartBackupTimer();
 void StopBackupTimer();

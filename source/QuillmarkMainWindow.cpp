@@ -2,12 +2,12 @@
 
 #include "Common/MenuText.h"
 #include "Func_Compilations.h"
-#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
-#include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 
@@ -23,40 +23,42 @@
 MainWindow::MainWindow() : client_(new QWidget(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setCentralWidget(client_);
+    // The title follows the project's file and the Recent menu the recent files; only the
+    // program's main window follows them, not one a test made beside it.
+    listener_ = AddProjectListener([this](ProjectChange change) {
+        if (this != TheMainWindow())
+            return;
+        if (change == ProjectChange::FileName)
+            UpdateTitle();
+        else if (change == ProjectChange::RecentFiles)
+            BuildMenuBar();
+    });
 }
+
+MainWindow::~MainWindow() { RemoveProjectListener(listener_); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     App().mainWindowCloseRequested = true;
 }
 
-MainWindow* TheMainWindow() {
-    return qobject_cast<MainWindow*>(App().mainWindow.data());
+MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
+
+void CaptureMainWindowGeometry() {
+    Preferences& p = Prefs();
+    CaptureGeometry(App().mainWindow, p.mainWindowX, p.mainWindowY, p.mainWindowWidth,
+                    p.mainWindowHeight);
 }
 
 void CreateStatusBar() {
     MainWindow* window = TheMainWindow();
-    if (!window) return;
+    if (!window)
+        return;
     QStatusBar* bar = window->statusBar();
     QLabel* fields[4];
     AddStatusFields(bar, fields);
     // The window is already open: a bar added now shows only when asked to.
     bar->show();
-}
-
-void AddStatusFields(QStatusBar* bar, QLabel* fields[4]) {
-    const int widths[] = {90, 100, 0, 100};
-    for (int i = 0; i < 4; ++i) {
-        auto* field = new QLabel(bar);
-        field->setObjectName(QStringLiteral("statusField%1").arg(i));
-        if (widths[i] > 0) {
-            field->setFixedWidth(widths[i]);
-            bar->addWidget(field);
-        } else {
-            bar->addWidget(field, 1);
-        }
-        fields[i] = field;
-    }
 }
 
 void SetStatusText(int field, const QString& text) {
@@ -88,26 +90,10 @@ template <void (*Command)()> int RunThenDefault(EventRecord& record) {
 
 } // namespace
 
-void AddMenuItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> items) {
-    for (const MenuItem& item : items) {
-        if (item.number == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(QString::fromUtf8(item.text));
-        action->setObjectName(QStringLiteral("menuItem%1").arg(item.number));
-        if (item.icon) {
-            const QImage image = GetImage(QString::fromUtf8(item.icon));
-            if (!image.isNull()) action->setIcon(QIcon(QPixmap::fromImage(image)));
-        }
-        SetCommandNumber(action, item.number);
-        if (item.handler) SetEventHandler(window, EVENT_COMMAND, item.handler, item.number);
-    }
-}
-
 void BuildMenuBar() {
     MainWindow* window = TheMainWindow();
-    if (!window) return;
+    if (!window)
+        return;
     // setMenuBar frees the old menu bar with its menus.
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("menuBar"));
@@ -126,7 +112,8 @@ void BuildMenuBar() {
     // The last slot is kept in the preferences but never shown.
     for (int slot = 0; slot < RECENT_FILE_SLOTS - 1; ++slot) {
         const QString& path = paths[static_cast<size_t>(slot)];
-        if (path.isEmpty()) continue;
+        if (path.isEmpty())
+            continue;
         const int number = CMD_RECENT_FIRST + slot;
         QAction* action = recent->addAction(MenuText(path));
         action->setObjectName(QStringLiteral("menuItem%1").arg(number));
@@ -175,20 +162,11 @@ void UpdateTitle() {
     }
 }
 
-void RedrawWorkspace() {
-    // The workspace's paint renders the picture itself; only without a shown workspace is it
-    // rendered here, so a redraw renders once.
-    QWidget* view = App().workspace;
-    if (view && view->isVisible())
-        RepaintWorkspace();
-    else
-        DrawAllNotels();
-}
-
 void LayoutWorkspace(int clientWidth, int clientHeight) {
     MainWindow* window = TheMainWindow();
     QWidget* workspace = App().workspace;
-    if (!window || !workspace) return;
+    if (!window || !workspace)
+        return;
     // The client area lies between the menu bar and the status bar; the workspace fills it,
     // two pixels narrower.
     workspace->setGeometry(0, 0, std::max(0, clientWidth - 2), std::max(0, clientHeight));

@@ -5,12 +5,12 @@
 #include "Func_Notels.h"
 #include "NotelResources.h"
 #include "NotelWindow.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPrintNotel.h"
 #include "QuillmarkScroller.h"
-#include "QuillmarkStructures.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
@@ -38,7 +38,8 @@ QAction* AddItem(QMenu* menu, int number, const QString& text, const char* icon 
     action->setObjectName(QStringLiteral("menuItem%1").arg(number));
     if (icon) {
         const QImage image = GetImage(QString::fromUtf8(icon));
-        if (!image.isNull()) action->setIcon(QIcon(QPixmap::fromImage(image)));
+        if (!image.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(image)));
     }
     SetCommandNumber(action, number);
     return action;
@@ -54,13 +55,15 @@ QMenu* NewPopup(const QString& name) {
 int ButtonDown(EventRecord& record) {
     CallDefaultProcessing(record);
     AppState& app = App();
-    if (record.data2 != 0) return 1;
+    if (record.data2 != 0)
+        return 1;
     const QPoint p = ToWorkspace(record);
     if (record.button == 0) {
         const int hit = NotelAt(p.x(), p.y());
-        if (hit == -1) return 1; // empty space: the selection stays
+        if (hit == -1)
+            return 1; // empty space: the selection stays
         SelectNotelById(hit);
-        const int selected = app.selectedNotelId;
+        const int selected = Project().selectedNotelId;
         if (CtrlDown(record) && hit != selected && selected != -1) {
             // Ctrl toggles the selected notel's connection to the one clicked.
             SelectNotelById(selected);
@@ -73,7 +76,7 @@ int ButtonDown(EventRecord& record) {
         app.dragging = 1;
         app.dragOffsetX = p.x() - n->x;
         app.dragOffsetY = p.y() - n->y;
-        app.selectedNotelId = hit;
+        Project().selectedNotelId = hit;
         RedrawWorkspace();
     } else if (record.button == 2) {
         const int hit = NotelAt(p.x(), p.y());
@@ -81,7 +84,7 @@ int ButtonDown(EventRecord& record) {
         const QPoint frame = app.mainWindow ? app.mainWindow->frameGeometry().topLeft() : QPoint();
         const int sx = record.x + frame.x() + 20;
         const int sy = record.y + frame.y() + 40;
-        app.selectedNotelId = hit;
+        Project().selectedNotelId = hit;
         // The selection shows before the menu opens.
         RedrawWorkspace();
         if (hit != -1)
@@ -94,13 +97,15 @@ int ButtonDown(EventRecord& record) {
 
 // The workspace's scroll bars are its non-client area: what happens there is theirs.
 bool OnTheBars(EventRecord& record) {
-    if (record.data2 == 0) return false;
+    if (record.data2 == 0)
+        return false;
     CallDefaultProcessing(record);
     return true;
 }
 
 int MouseMove(EventRecord& record) {
-    if (OnTheBars(record)) return 0;
+    if (OnTheBars(record))
+        return 0;
     AppState& app = App();
     if (app.dragging == 1 && app.dragNotelId != -1) {
         const QPoint p = ToWorkspace(record);
@@ -115,7 +120,8 @@ int MouseMove(EventRecord& record) {
 }
 
 int ButtonUp(EventRecord& record) {
-    if (OnTheBars(record)) return 0;
+    if (OnTheBars(record))
+        return 0;
     if (record.button == 0) {
         App().dragging = 0;
         RedrawWorkspace();
@@ -124,46 +130,51 @@ int ButtonUp(EventRecord& record) {
 }
 
 int DoubleClick(EventRecord& record) {
-    if (OnTheBars(record)) return 0;
+    if (OnTheBars(record))
+        return 0;
     if (record.button == 0) {
         const QPoint p = ToWorkspace(record);
         const int hit = NotelAt(p.x(), p.y());
-        if (hit != -1) OpenEditor(hit);
+        if (hit != -1)
+            OpenEditor(hit);
     }
     return 1;
 }
 
 // The selected notel made current, or false when none is selected.
 bool SelectSelected() {
-    if (App().selectedNotelId == -1) return false;
-    SelectNotelById(App().selectedNotelId);
+    if (Project().selectedNotelId == -1)
+        return false;
+    SelectNotelById(Project().selectedNotelId);
     return true;
 }
 
 int PopupDispatcher(EventRecord& record) {
     const int item = record.data1;
-    AppState& app = App();
     if (item == CMD_ADD_NOTEL) {
         OpenNotelDialog(record.x, record.y, -1);
     } else if (item == CMD_PROPERTIES) {
-        OpenNotelDialog(record.x, record.y, app.selectedNotelId);
+        OpenNotelDialog(record.x, record.y, Project().selectedNotelId);
     } else if (item == CMD_EDIT) {
-        if (SelectSelected()) OpenEditor(CurrentNotel()->id);
+        if (SelectSelected())
+            OpenEditor(CurrentNotel()->id);
     } else if (item == CMD_DELETE) {
-        const int id = app.selectedNotelId;
+        const int id = Project().selectedNotelId;
         DeleteNotel(id);
         // The editor goes with its notel; its text has nowhere to go.
         DiscardEditor(id);
         RedrawWorkspace();
     } else if (item >= CMD_STATE_FIRST && item <= CMD_STATE_LAST) {
-        if (SelectSelected()) CurrentNotel()->state = item - CMD_STATE_FIRST;
+        if (SelectSelected())
+            CurrentNotel()->state = item - CMD_STATE_FIRST;
     }
     CallDefaultProcessing(record);
     return 0;
 }
 
 int AddSelectedToCompilation(EventRecord&) {
-    if (App().selectedNotelId != -1) AddToCompilation(App().selectedNotelId);
+    if (Project().selectedNotelId != -1)
+        AddToCompilation(Project().selectedNotelId);
     return 0;
 }
 
@@ -181,7 +192,8 @@ int RemoveConnection(EventRecord&) {
 }
 
 int Print(EventRecord&) {
-    if (App().selectedNotelId != -1) PrintNotel(App().selectedNotelId);
+    if (Project().selectedNotelId != -1)
+        PrintNotel(Project().selectedNotelId);
     return 0;
 }
 
@@ -202,13 +214,15 @@ void RegisterWorkspaceHandlers() {
         SetEventHandler(workspace, EVENT_BUTTONUP, ButtonUp);
         SetEventHandler(workspace, EVENT_DOUBLECLICK, DoubleClick);
     }
-    if (window) SetEventHandler(window, EVENT_SIZE, MainWindowResized);
+    if (window)
+        SetEventHandler(window, EVENT_SIZE, MainWindowResized);
 }
 
 void BuildPopupMenus() {
     AppState& app = App();
     QWidget* window = app.mainWindow;
-    if (!window) return;
+    if (!window)
+        return;
     app.workspacePopup = NewPopup(QStringLiteral("workspacePopup"));
     AddItem(app.workspacePopup, CMD_ADD_NOTEL, QStringLiteral("Add Notel"), "add");
 
@@ -244,7 +258,8 @@ void BuildPopupMenus() {
 void ShowNotelPopup(int id, int sx, int sy) {
     ProjectState& project = Project();
     const int savedCursor = project.cursor;
-    if (id == -1) return;
+    if (id == -1)
+        return;
     AppState& app = App();
     delete app.notelPopup.data();
     QMenu* menu = NewPopup(QStringLiteral("notelPopup"));

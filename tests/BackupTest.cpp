@@ -2,6 +2,7 @@
 #include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
+#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/RunningApp.h"
 #include "support/TestFiles.h"
@@ -19,7 +20,7 @@ namespace {
 const QDateTime kTick(QDate(2027, 3, 3), QTime(9, 5, 41));
 
 class BackupTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         platform().now = kTick;
@@ -159,7 +160,7 @@ TEST_F(BackupTest, AnUnwritableBackupIsReportedOnceUntilOneSucceeds) {
 }
 
 class BackupTimerTest : public RunningAppTest {
-  protected:
+protected:
     // Restarts the backup timer firing every few milliseconds, as a short interval would.
     void StartFastTimer() {
         Prefs().backupEnabled = 1;
@@ -182,14 +183,16 @@ TEST_F(BackupTimerTest, AStartUpMakesTheFolderAndTheIdleProgramWritesABackup) {
     QTimer watcher;
     int waited = 0;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (folder_.Exists(expected) || ++waited > 1000) App().quitRequested = 1;
+        if (folder_.Exists(expected) || ++waited > 1000)
+            App().quitRequested = 1;
     });
     watcher.start(5);
     RunMainLoop();
     ASSERT_TRUE(folder_.Exists(expected));
     EXPECT_EQ(folder_.Read(expected), ProjectDocumentText());
     EXPECT_EQ(App().currentFile, folder_.Path(QStringLiteral("roman.nxl")));
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    EXPECT_EQ(window_->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
 }
 
 TEST_F(BackupTimerTest, TicksDuringAModalDialogOrAPopUpMenuAreLost) {

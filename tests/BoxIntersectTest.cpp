@@ -50,7 +50,7 @@ const BoxCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BoxIntersectCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(BoxIntersect, CoordinatesFarBeyondTheIntRangeStayWithinIt) {
     QPoint point(1, 2);

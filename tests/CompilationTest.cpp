@@ -14,7 +14,7 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 class CompilationTest : public QuillmarkTest {
-  protected:
+protected:
     int Add(const QString& title, const QString& desc = QString(),
             const QString& content = QString(), int connect = -1) {
         return AddNotel(100, 100, title, desc, 0, 0, content, -1, connect);
@@ -144,7 +144,7 @@ TEST_F(CompilationTest, MergingAppendsTheChainsContents) {
     const int r = Add(QStringLiteral("R"), QString(), QStringLiteral("rot"));
     const int q = Add(QStringLiteral("Q"), QString(), QStringLiteral("quer"), r);
     const int p = Add(QStringLiteral("P"), QString(), QStringLiteral("pfad"), q);
-    App().selectedNotelId = p;
+    Project().selectedNotelId = p;
     MergeConnectedNotels();
     EXPECT_EQ(Get(p).content, QStringLiteral("pfad\r\n\r\nquer\r\nrot"));
     EXPECT_EQ(Get(q).content, QStringLiteral("quer")) << "the connected notels stay as they are";
@@ -158,7 +158,7 @@ TEST_F(CompilationTest, AChainLeadingBackSkipsTheNotelAndTakesEachOtherOnce) {
     const int r = Add(QStringLiteral("R"), QString(), QStringLiteral("r"), p);
     const int q = Add(QStringLiteral("Q"), QString(), QStringLiteral("q"), r);
     SetConnection(p, q);
-    App().selectedNotelId = p;
+    Project().selectedNotelId = p;
     MergeConnectedNotels();
     EXPECT_EQ(Get(p).content, QStringLiteral("p\r\n\r\nq\r\nr"));
 }
@@ -166,10 +166,10 @@ TEST_F(CompilationTest, AChainLeadingBackSkipsTheNotelAndTakesEachOtherOnce) {
 TEST_F(CompilationTest, MergingWithoutSelectionOrConnectionChangesNothing) {
     const int a = Add(QStringLiteral("A"), QString(), QStringLiteral("a"));
     const int b = Add(QStringLiteral("B"), QString(), QStringLiteral("b"), a);
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     MergeConnectedNotels();
     EXPECT_EQ(Get(b).content, QStringLiteral("b"));
-    App().selectedNotelId = a;
+    Project().selectedNotelId = a;
     MergeConnectedNotels();
     EXPECT_EQ(Get(a).content, QStringLiteral("a"));
 }
@@ -303,7 +303,7 @@ TEST_F(CompilationTest, AnEntryNamingNoNotelIsSkippedAndSavedBack) {
     RefreshCompilationList();
     EXPECT_EQ(Get(FindOrCreateCompilationNotel()).content,
               QStringLiteral("d1\r\nc1\r\nd2\r\nc2\r\n"));
-    App().selectedNotelId = 2;
+    Project().selectedNotelId = 2;
     MergeConnectedNotels();
     EXPECT_EQ(Get(2).content, QStringLiteral("c2\r\n")) << "the chain ends at the missing notel";
     ASSERT_TRUE(SaveProjectFile(folder_.Path(QStringLiteral("q.nxl"))));

@@ -4,6 +4,7 @@
 #include "QuillmarkCommands.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkPreferences.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
@@ -24,7 +25,7 @@
 namespace {
 
 class CompilationWindowTest : public RunningAppTest {
-  protected:
+protected:
     QWidget* Window() const { return App().compilationWindow; }
     QListWidget* List() const {
         return Window() ? Window()->findChild<QListWidget*>(QStringLiteral("compilationList"))
@@ -120,7 +121,8 @@ TEST_F(CompilationWindowTest, StartUpCreatesTheWindowHiddenWithItsControls) {
         for (QWidget* w : window->findChildren<QWidget*>()) {
             const auto* button = qobject_cast<QAbstractButton*>(w);
             const auto* box = qobject_cast<QGroupBox*>(w);
-            if ((button && button->text() == c.text) || (box && box->title() == c.text)) found = w;
+            if ((button && button->text() == c.text) || (box && box->title() == c.text))
+                found = w;
         }
         ASSERT_NE(found, nullptr) << c.text.toStdString();
         EXPECT_EQ(found->geometry(), c.geometry) << c.text.toStdString();
@@ -157,7 +159,7 @@ TEST_F(CompilationWindowTest, AStoredPositionIsUsedButNeverAStoredSize) {
 TEST_F(CompilationWindowTest, HidingKeepsTheEntriesAndF8OrTheMenuShowsThemAgain) {
     AddPQR();
     ShowWindow();
-    EXPECT_EQ(Rows(), (QStringList{"P", "Q", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
     SaveScreenshot(QStringLiteral("compilation-window.png"), Window());
 
     ClickButton(Child<QPushButton>(Window(), "closeButton"));
@@ -165,14 +167,14 @@ TEST_F(CompilationWindowTest, HidingKeepsTheEntriesAndF8OrTheMenuShowsThemAgain)
     QWidget* const same = Window();
     ShowWindow();
     EXPECT_EQ(Window(), same);
-    EXPECT_EQ(Rows(), (QStringList{"P", "Q", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
 
     Window()->close(); // the close box
     EXPECT_FALSE(Window()->isVisible());
     ASSERT_EQ(Window(), same) << "hidden, not destroyed";
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_COMPILE));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Window()->isVisible(); }, 2000));
-    EXPECT_EQ(Rows(), (QStringList{"P", "Q", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
     EXPECT_EQ(App().quitRequested, 0);
     EXPECT_FALSE(App().mainWindowCloseRequested);
 }
@@ -208,10 +210,10 @@ TEST_F(CompilationWindowTest, DraggingAnEntryMovesItBeforeTheEntryItIsDroppedOn)
         QStringList expected;
     };
     const Case cases[] = {
-        {0, 2, {"Q", "P", "R"}},
-        {2, 0, {"R", "P", "Q"}},
-        {1, 1, {"P", "Q", "R"}},
-        {1, -1, {"Q", "P", "R"}},
+        {0, 2, {QStringLiteral("Q"), QStringLiteral("P"), QStringLiteral("R")}},
+        {2, 0, {QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("Q")}},
+        {1, 1, {QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}},
+        {1, -1, {QStringLiteral("Q"), QStringLiteral("P"), QStringLiteral("R")}},
     };
     ShowWindow();
     for (const Case& c : cases) {
@@ -240,8 +242,8 @@ TEST_F(CompilationWindowTest, TheListsPopUpRemovesTheEntryUnderThePointer) {
     QAction* remove = menu->actions().first();
     EXPECT_EQ(remove->text(), QStringLiteral("Löschen"));
     Click(menu, remove);
-    EXPECT_EQ(Rows(), (QStringList{"P", "R"}));
-    EXPECT_EQ(EntryTitles(), (QStringList{"P", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("R")}));
+    EXPECT_EQ(EntryTitles(), (QStringList{QStringLiteral("P"), QStringLiteral("R")}));
     EXPECT_EQ(Project().compilationEntries[1].position, 1);
 
     // Nothing selected: nothing removed.
@@ -249,14 +251,15 @@ TEST_F(CompilationWindowTest, TheListsPopUpRemovesTheEntryUnderThePointer) {
     PopupMenu(menu, Window(), Window()->mapToGlobal(QPoint(20, 20)));
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
     Click(menu, remove);
-    EXPECT_EQ(Rows(), (QStringList{"P", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("R")}));
 }
 
 TEST_F(CompilationWindowTest, AnEntryWhoseNotelIsGoneKeepsItsRow) {
     const int a = Add(QStringLiteral("A"));
     Project().compilationEntries = {{0, a}, {1, 4711}, {2, a}};
     ShowWindow();
-    EXPECT_EQ(Rows(), (QStringList{"A", MissingNotelListText(4711), "A"}));
+    EXPECT_EQ(Rows(),
+              (QStringList{QStringLiteral("A"), MissingNotelListText(4711), QStringLiteral("A")}));
     SaveScreenshot(QStringLiteral("compilation-missing-notel.png"), Window());
     // Removing the placeholder removes its entry, not a neighbour.
     List()->setCurrentRow(1);
@@ -281,7 +284,7 @@ TEST_F(CompilationWindowTest, SavingAndReopeningBringsTheEntriesAndBoxesBack) {
     Project().useContent = 0;
     platform().requesterAnswers.push_back(path);
     ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_OPEN));
-    EXPECT_EQ(Rows(), (QStringList{"P", "Q", "R"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("P"), QStringLiteral("Q"), QStringLiteral("R")}));
     EXPECT_TRUE(Child<QCheckBox>(Window(), "takeContents")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(Window(), "takeDescriptions")->isChecked());
     for (const Notel& n : Project().notels)
@@ -292,7 +295,7 @@ TEST_F(CompilationWindowTest, SavingAndReopeningBringsTheEntriesAndBoxesBack) {
 // Hand-over with open editors
 
 class EditorHandOverTest : public CompilationWindowTest {
-  protected:
+protected:
     // The text control of notel `id`'s editor, opened as a double click would; null while the
     // program has no editor window.
     static QTextEdit* OpenEditorText(int id) {
@@ -312,7 +315,8 @@ TEST_F(EditorHandOverTest, AnOpenEditorOfTheCompilationNotelShowsTheNewText) {
     CompileText();
     const int id = FindOrCreateCompilationNotel();
     QTextEdit* edit = OpenEditorText(id);
-    if (!edit) GTEST_SKIP() << "no editor window in this build";
+    if (!edit)
+        GTEST_SKIP() << "no editor window in this build";
     AddToCompilation(Add(QStringLiteral("B"), QStringLiteral("zweite")));
     ShowWindow();
     ClickButton(Child<QPushButton>(Window(), "compileButton"));
@@ -324,11 +328,12 @@ TEST_F(EditorHandOverTest, MergingCommitsTheEditorFirstAndReloadsItAfter) {
     const int p =
         AddNotel(100, 100, QStringLiteral("P"), QString(), 0, 0, QStringLiteral("alt"), -1, q);
     QTextEdit* edit = OpenEditorText(p);
-    if (!edit) GTEST_SKIP() << "no editor window in this build";
+    if (!edit)
+        GTEST_SKIP() << "no editor window in this build";
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("neu"));
-    App().selectedNotelId = p;
+    Project().selectedNotelId = p;
     MergeConnectedNotels();
     SelectNotelById(p);
     EXPECT_EQ(CurrentNotel()->content, QStringLiteral("neu\r\n\r\nquelle"));
@@ -339,10 +344,11 @@ TEST_F(EditorHandOverTest, MergingCommitsTheEditorFirstAndReloadsItAfter) {
 // The search window
 
 class SearchWindowTest : public CompilationWindowTest {
-  protected:
+protected:
     QWidget* Search() const {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("searchWindow")) return w;
+            if (w->objectName() == QLatin1String("searchWindow"))
+                return w;
         return nullptr;
     }
     void OpenSearch() {
@@ -388,7 +394,8 @@ TEST_F(SearchWindowTest, TheWindowHasItsControlsAndOnlySchliessenHidesIt) {
                                      .arg(box->width())
                                      .arg(box->height());
     frames.sort();
-    EXPECT_EQ(frames, (QStringList{"Einbeziehen 5,5,445,45", "Suchen 5,55,445,100"}));
+    EXPECT_EQ(frames, (QStringList{QStringLiteral("Einbeziehen 5,5,445,45"),
+                                   QStringLiteral("Suchen 5,55,445,100")}));
     SaveScreenshot(QStringLiteral("search-window.png"), search);
 
     search->close(); // the close box does nothing
@@ -414,12 +421,12 @@ TEST_F(SearchWindowTest, SearchingFillsAndShowsTheCompilation) {
     QTest::keyClicks(text, QStringLiteral("kapitel"));
     ClickButton(Child<QPushButton>(search, "searchButton"));
     EXPECT_TRUE(Window()->isVisible());
-    EXPECT_EQ(Rows(), (QStringList{"Eins", "Drei"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Eins"), QStringLiteral("Drei")}));
 
     ClickButton(Child<QCheckBox>(search, "searchMatchCase"));
     ClickButton(Child<QCheckBox>(search, "searchClearFirst"));
     ClickButton(Child<QPushButton>(search, "searchButton"));
-    EXPECT_EQ(Rows(), (QStringList{"Drei"}));
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("Drei")}));
 
     ClickButton(Child<QPushButton>(Window(), "closeButton"));
     text->selectAll();

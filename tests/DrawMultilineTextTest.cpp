@@ -76,8 +76,8 @@ TEST_F(MultilineText, ABoxWithNoAreaOrNotTallerThanOneLineDrawsNothingAndReturns
         int width;
         int height;
     };
-    for (const Case c : {Case{100, h}, Case{100, h - 1}, Case{0, 100}, Case{-5, 100},
-                         Case{100, 0}, Case{100, -40}}) {
+    for (const Case c : {Case{100, h}, Case{100, h - 1}, Case{0, 100}, Case{-5, 100}, Case{100, 0},
+                         Case{100, -40}}) {
         int result = -1;
         EXPECT_TRUE(Layout(7, 9, c.width, c.height, QStringLiteral("a b"), &result).empty())
             << c.width << " x " << c.height;

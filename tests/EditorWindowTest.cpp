@@ -18,12 +18,13 @@
 namespace {
 
 class EditorWindowTest : public EditorAppTest {
-  protected:
+protected:
     static QStringList MenuItems(NotelEditor* editor, const char* title) {
         QStringList items;
         QMenu* menu = editor->window->findChild<QMenu*>(QStringLiteral("editorMenu") +
                                                         QString::fromUtf8(title));
-        if (!menu) return items;
+        if (!menu)
+            return items;
         for (QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-")
                                             : QString::number(CommandNumber(action)) +

@@ -265,7 +265,8 @@ TEST_F(EventLayerTest, TheCatchAllHandlerTakesEveryEventButUnhandled) {
     int specific = 0;
     for (int type : {EVENT_BUTTONDOWN, EVENT_KEYDOWN, EVENT_PAINT})
         SetEventHandler(control, type, [&](EventRecord&) { return ++specific; });
-    SetEventHandler(control, EVENT_COMMAND, [&](EventRecord&) { return ++specific; }, 71);
+    SetEventHandler(
+        control, EVENT_COMMAND, [&](EventRecord&) { return ++specific; }, 71);
     SetEventHandler(control, EVENT_ANY, Recorder(1, true));
     int unhandled = 0;
     SetEventHandler(control, EVENT_UNHANDLED, [&](EventRecord& r) {
@@ -536,8 +537,7 @@ TEST_F(DragTest, ADropReportsTheLastDragSource) {
                               Qt::NoModifier);
         QApplication::sendEvent(target->viewport(), &enter);
         ASSERT_TRUE(enter.isAccepted());
-        QDropEvent event(QPointF(5, 6), Qt::MoveAction, data.get(), Qt::LeftButton,
-                         Qt::NoModifier);
+        QDropEvent event(QPointF(5, 6), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target->viewport(), &event);
     };
     drop();

@@ -30,7 +30,7 @@
 namespace {
 
 class EventTypesTest : public EventLayerFixture {
-  protected:
+protected:
     QWidget window;
     void SetUp() override {
         EventLayerFixture::SetUp();
@@ -426,7 +426,7 @@ TEST_F(EventTypesTest, ACommandForAWindowWithoutTheLayerGoesNowhere) {
 // Tabs
 
 class TabsTest : public EventTypesTest {
-  protected:
+protected:
     QTabWidget* tabs = nullptr;
     QTabBar* bar = nullptr;
     void SetUp() override {
@@ -500,7 +500,7 @@ TEST_F(TabsTest, AnsweringTwoRefusesTheChange) {
 // Trees
 
 class TreeTest : public EventTypesTest {
-  protected:
+protected:
     QTreeWidget* tree = nullptr;
     QTreeWidgetItem* chapter = nullptr;
     QTreeWidgetItem* scene = nullptr;

@@ -12,12 +12,14 @@ namespace {
 
 // The find and replace window worked on a real editor, as the user does.
 class FindReplaceTest : public EditorAppTest {
-  protected:
+protected:
     NotelEditor* OpenWithFind(const QString& content) {
         NotelEditor* editor = Open(AddWithContent(QStringLiteral("A"), content));
-        if (!editor || !ChooseEditorItem(editor, "Suchen", CMD_EDITOR_SEARCH)) return nullptr;
+        if (!editor || !ChooseEditorItem(editor, "Suchen", CMD_EDITOR_SEARCH))
+            return nullptr;
         find_ = FindWindow();
-        if (!find_ || !QTest::qWaitForWindowActive(find_)) return nullptr;
+        if (!find_ || !QTest::qWaitForWindowActive(find_))
+            return nullptr;
         return editor;
     }
     template <typename T> T* Control(const char* name) const {

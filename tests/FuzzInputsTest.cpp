@@ -1,11 +1,11 @@
 // Every seed of the fuzz targets, and every input with which a fuzzer once found a fault, run
 // through the same checks in the ordinary test suite.
+#include "Func_Notels.h"
 #include "IniRoundTrip.h"
 #include "PictureCheck.h"
 #include "ProjectRoundTrip.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
-#include "Func_Notels.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,8 +25,8 @@ TEST_F(QuillmarkTest, ProjectFileFuzzInputsSurviveTheRoundTrip) {
     ASSERT_FALSE(seeds.isEmpty());
     ASSERT_FALSE(found.isEmpty());
     for (const QString& path : seeds + found) {
-        const QString failure = roundtrip::Check(
-            ReadAll(path), [this] { return int(platform().messages.size()); });
+        const QString failure =
+            roundtrip::Check(ReadAll(path), [this] { return int(platform().messages.size()); });
         EXPECT_TRUE(failure.isEmpty()) << path.toStdString() << ": " << failure.toStdString();
     }
 }

@@ -3,8 +3,10 @@
 // at the start; past either limit the child is ended and the test fails. Each must end with
 // its defined outcome: loaded, or refused with the "Error in XML-File" box.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "support/ChildProcess.h"
 #include "support/FakePlatform.h"
@@ -86,9 +88,7 @@ QString XmlError(const QString& why, int line, const QString& path) {
     return QStringLiteral("Error in XML-File\nError (line ") + QString::number(line) +
            QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path;
 }
-QString ExpatText(XML_Error code) {
-    return QString::fromUtf8(XML_ErrorString(code));
-}
+QString ExpatText(XML_Error code) { return QString::fromUtf8(XML_ErrorString(code)); }
 
 struct HostileCase {
     const char* name;
@@ -307,19 +307,22 @@ std::vector<HostileCase> Cases() {
              EXPECT_EQ(r.notels, 4);
              EXPECT_EQ(r.compilationEntries, 3);
              const QStringList expected = {
-                 "id=2147483647 type=2147483647 state=2147483647 connect=2147483647 "
-                 "x=2147483647 y=2147483647 slot=0 size=0",
-                 "id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
-                 "x=-2147483648 y=-2147483648 slot=0 size=0",
-                 "id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 slot=0 size=0",
-                 "id=7 type=-1 state=-1 connect=-2 x=2147483600 y=-5 slot=0 size=0",
-                 "at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1",
-                 "chain 2147483647: 101",
-                 "chain -2147483648: 101",
-                 "chain 0: 101",
-                 "chain 7: 0",
-                 "compilation 1 1",
-                 "stable 1",
+                 QStringLiteral("id=2147483647 type=2147483647 state=2147483647 connect=2147483647 "
+                                "x=2147483647 y=2147483647 slot=0 size=0"),
+                 QStringLiteral(
+                     "id=-2147483648 type=-2147483648 state=-2147483648 connect=-2147483648 "
+                     "x=-2147483648 y=-2147483648 slot=0 size=0"),
+                 QStringLiteral("id=0 type=17 state=2 connect=2147483647 x=1215752191 y=2147483647 "
+                                "slot=0 size=0"),
+                 QStringLiteral("id=7 type=-1 state=-1 connect=-2 x=2147483600 y=-5 slot=0 size=0"),
+                 QStringLiteral(
+                     "at max=2147483647 at min=-2147483648 at 2147483600,-5=7 at 0,0=-1"),
+                 QStringLiteral("chain 2147483647: 101"),
+                 QStringLiteral("chain -2147483648: 101"),
+                 QStringLiteral("chain 0: 101"),
+                 QStringLiteral("chain 7: 0"),
+                 QStringLiteral("compilation 1 1"),
+                 QStringLiteral("stable 1"),
              };
              EXPECT_EQ(r.extra, expected);
          }},
@@ -351,9 +354,7 @@ std::vector<HostileCase> Cases() {
     };
 }
 
-void PrintTo(const HostileCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileInputTest : public QuillmarkTest, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -363,7 +364,8 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("hostile.nxl"));
     c.make(path);
-    if (HasFatalFailure()) return;
+    if (HasFatalFailure())
+        return;
     ResetGlobalState();
     Project().theme.name = QStringLiteral("Book");
 
@@ -380,7 +382,8 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
         report.notels = qint64(Project().notels.size());
         report.compilationEntries = qint64(Project().compilationEntries.size());
         report.theme = Project().theme.name;
-        if (c.probe) c.probe(report.extra);
+        if (c.probe)
+            c.probe(report.extra);
         out = report.Pack();
         return 0;
     });
@@ -389,8 +392,8 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProjectFiles, HostileInputTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // Pictures: theme icons come from folders that users fill themselves.
@@ -461,9 +464,7 @@ struct PictureCase {
     QSize expected;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<PictureCase> PictureCases() {
     return {
@@ -525,8 +526,8 @@ TEST_P(HostileInputPictureTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, HostileInputPictureTest, ::testing::ValuesIn(PictureCases()),
-                         [](const ::testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<PictureCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // Every picture format cut short at many places: each gives no picture, all of them together
@@ -554,7 +555,8 @@ TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
     }
     const ChildResult child = RunInChild(PictureLimits(), [&](QByteArray& out) {
         for (size_t i = 0; i < cuts.size(); ++i)
-            if (!DecodePicture(cuts[i]).isNull()) out += QByteArray::number(qulonglong(i)) + ' ';
+            if (!DecodePicture(cuts[i]).isNull())
+                out += QByteArray::number(qulonglong(i)) + ' ';
         return 0;
     });
     ASSERT_TRUE(child.Ok()) << child.Describe();

@@ -1,6 +1,7 @@
 #include "Func_Notels.h"
 #include "NotelImporter.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -27,7 +28,7 @@ struct Expected {
 };
 
 class ImportTest : public RunningAppTest {
-  protected:
+protected:
     // Chooses File > Import Notel-Project with the requester answering `path`.
     void Import(const QString& path) {
         platform().requesterAnswers.push_back(path);
@@ -36,7 +37,8 @@ class ImportTest : public RunningAppTest {
 
     static const Notel* ById(int id) {
         for (const Notel& n : Project().notels)
-            if (n.id == id) return &n;
+            if (n.id == id)
+                return &n;
         return nullptr;
     }
 
@@ -63,8 +65,10 @@ class ImportTest : public RunningAppTest {
             EXPECT_EQ(target->title, QString::fromUtf8(e.link));
             int index = 0;
             for (const Notel& other : notels) {
-                if (&other == target) break;
-                if (other.title == target->title) ++index;
+                if (&other == target)
+                    break;
+                if (other.title == target->title)
+                    ++index;
             }
             EXPECT_EQ(index, e.linkIndex);
         }
@@ -94,7 +98,7 @@ void QueueRandomPositions(FakePlatform& platform) {
 }
 
 TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings) {
-    App().selectedNotelId =
+    Project().selectedNotelId =
         AddNotel(10, 10, QStringLiteral("Vorher"), QString(), 0, 0, QString(), -1, -1);
     App().currentFile = folder_.Path(QStringLiteral("vorher.nxl"));
     QueueRandomPositions(platform());
@@ -113,8 +117,9 @@ TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings
     EXPECT_EQ(Project().boldBaseType, 2);
     EXPECT_EQ(Project().targetWordCount, 50000);
     EXPECT_TRUE(App().currentFile.isEmpty()) << "the imported project is unsaved";
-    EXPECT_EQ(App().selectedNotelId, -1) << "the old selection names a notel that is gone";
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    EXPECT_EQ(Project().selectedNotelId, -1) << "the old selection names a notel that is gone";
+    EXPECT_EQ(window_->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     EXPECT_TRUE(platform().messages.empty());
     // The workspace shows the theme's background behind the notels.
     EXPECT_EQ(Project().workspacePicture.pixelColor(990, 990), QColor(0x24, 0x28, 0x2E));
@@ -156,7 +161,8 @@ TEST_F(ImportTest, TheThemeNameLosesEveryIniAndDefaultsToBook) {
     QTemporaryDir dir;
     for (const Case& c : cases) {
         QByteArray project = "[Workspace]\r\nBoldBaseType = 1\r\n";
-        if (c.themeGroup) project += c.themeGroup;
+        if (c.themeGroup)
+            project += c.themeGroup;
         ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("P.notel")), project));
         platform().messages.clear();
         Import(dir.filePath(QStringLiteral("P.notel")));

@@ -9,7 +9,7 @@
 namespace {
 
 class IniFileTest : public QuillmarkTest {
-  protected:
+protected:
     // Writes `bytes` as test.ini and opens it.
     void Open(const QByteArray& bytes) {
         folder.Write(QStringLiteral("test.ini"), bytes);

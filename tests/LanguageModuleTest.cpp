@@ -7,7 +7,7 @@
 namespace {
 
 class LanguageModuleTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         LanguageTexts().clear();

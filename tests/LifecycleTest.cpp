@@ -1,5 +1,7 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
+#include "QuillmarkProject.h"
+#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"
 
@@ -29,10 +31,11 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->size(), QSize(600, 600));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmark 0.1.9 - unknown.nxl"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - screenCentre).manhattanLength(), 6);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
     EXPECT_EQ(Project().workspacePicture.size(), QSize(1000, 1000));
     ASSERT_NE(App().workspace, nullptr);
@@ -106,8 +109,8 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     Project().useDescription = 1;
     App().currentFile = QStringLiteral("/x.nxl");
     App().dragging = 1;
-    App().selectedNotelId = 0;
-    App().defaultThemeName = QStringLiteral("Kino");
+    Project().selectedNotelId = 0;
+    Project().defaultThemeName = QStringLiteral("Kino");
     ResetProject();
     EXPECT_TRUE(Project().notels.empty());
     EXPECT_EQ(Project().cursor, -1);
@@ -119,7 +122,7 @@ TEST_F(LifecycleTest, ResetProjectEmptiesTheProjectButKeepsTheIdCounter) {
     EXPECT_EQ(Project().useDescription, 1) << "the check boxes are not reset";
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(App().dragging, 0);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
 }
 

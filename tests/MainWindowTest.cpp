@@ -5,7 +5,9 @@
 #include "NotelResources.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
+#include "QuillmarkVersion.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -22,12 +24,12 @@
 namespace {
 
 QString Title(const QString& file) {
-    return QStringLiteral("Quillmark 0.1.9 - ") +
+    return QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") +
            (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
 }
 
 class MainWindowTest : public RunningAppTest {
-  protected:
+protected:
     QString PathIn(const QString& name) const { return folder_.Path(name); }
 
     void AddNotels(int count) {
@@ -128,12 +130,13 @@ TEST_F(MainWindowTest, NewAndOpenClearTheSelectionAndTheDrag) {
     const QString other = PathIn(QStringLiteral("other.nxl"));
     ASSERT_TRUE(SaveProjectFile(other));
     for (const int command : {CMD_NEW, CMD_OPEN}) {
-        App().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
+        Project().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
         App().dragging = 1;
-        App().dragNotelId = App().selectedNotelId;
-        if (command == CMD_OPEN) platform().requesterAnswers.push_back(other);
+        App().dragNotelId = Project().selectedNotelId;
+        if (command == CMD_OPEN)
+            platform().requesterAnswers.push_back(other);
         ASSERT_TRUE(ChooseMenuItem("menuFile", command)) << command;
-        EXPECT_EQ(App().selectedNotelId, -1) << command;
+        EXPECT_EQ(Project().selectedNotelId, -1) << command;
         EXPECT_EQ(App().dragging, 0) << command;
         EXPECT_EQ(App().dragNotelId, -1) << command;
         platform().messages.clear();
@@ -272,8 +275,8 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
     EXPECT_TRUE(platform().requesters[1].save);
 
     // F9 counts the selected notel's words.
-    App().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
-                                     QStringLiteral("Ein kurzer Satz"), -1, -1);
+    Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
+                                         QStringLiteral("Ein kurzer Satz"), -1, -1);
     QTest::keyClick(window_, Qt::Key_F9);
     ASSERT_EQ(platform().messages.size(), 2u);
     EXPECT_EQ(platform().messages[1].text, QStringLiteral("Anzahl an Wörtern : 3"));
@@ -291,8 +294,8 @@ TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {
 TEST_F(MainWindowTest, WordCountShowsTheSelectedNotelsCountAndNothingWithoutSelection) {
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     EXPECT_TRUE(platform().messages.empty());
-    App().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
-                                     QStringLiteral("Ich bin da\r\nund du auch"), -1, -1);
+    Project().selectedNotelId = AddNotel(0, 0, QStringLiteral("t"), QString(), 0, 0,
+                                         QStringLiteral("Ich bin da\r\nund du auch"), -1, -1);
     ASSERT_TRUE(ChooseMenuItem("menuExtras", CMD_WORD_COUNT));
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].title, QStringLiteral("Information"));

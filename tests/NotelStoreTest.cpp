@@ -74,9 +74,9 @@ TEST_F(NotelStoreTest, DeleteRemovesConnectionsToItAndClearsTheSelection) {
     Add(2, 1);
     Add(3, 1);
     Add(4, 2);
-    App().selectedNotelId = 1;
+    Project().selectedNotelId = 1;
     DeleteNotel(1);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     for (const Notel& n : Project().notels)
         EXPECT_EQ(n.connect_id, n.id == 4 ? 2 : -1) << n.id;
 }
@@ -127,14 +127,14 @@ TEST_F(NotelStoreTest, NotelAtUsesTheIconSizeAndTheCompilationBox) {
     Add(2, -1, 130, 130, 1);
     AddNotel(300, 300, QStringLiteral("Compilation"), QString(), COMPILATION_NOTEL_TYPE, 0,
              QString(), 3, -1);
-    Add(4, -1, 500, 500, 17);  // outside the theme's slots: a box of size 0
+    Add(4, -1, 500, 500, 17); // outside the theme's slots: a box of size 0
     Add(5, -1, 600, 600, -3);
     struct Case {
         int x, y, id;
     } cases[] = {
-        {100, 100, 1}, {140, 140, 1}, {141, 129, -1}, {130, 130, 1}, // overlap: earliest wins
-        {145, 145, 2}, {150, 150, 2}, {151, 150, -1}, {300, 300, 3}, {332, 332, 3}, {333, 300, -1},
-        {500, 500, 4}, {501, 500, -1}, {600, 600, 5}, {99, 100, -1},
+        {100, 100, 1},  {140, 140, 1}, {141, 129, -1}, {130, 130, 1}, // overlap: earliest wins
+        {145, 145, 2},  {150, 150, 2}, {151, 150, -1}, {300, 300, 3}, {332, 332, 3},
+        {333, 300, -1}, {500, 500, 4}, {501, 500, -1}, {600, 600, 5}, {99, 100, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NotelAt(c.x, c.y), c.id) << c.x << "," << c.y;

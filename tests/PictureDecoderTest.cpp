@@ -19,9 +19,7 @@ QByteArray Fixture(const char* name) {
     return file.readAll();
 }
 
-void PutU16(QByteArray& out, quint16 v) {
-    out.append(char(v & 0xFF)).append(char(v >> 8));
-}
+void PutU16(QByteArray& out, quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); }
 void PutU32(QByteArray& out, quint32 v) {
     PutU16(out, quint16(v & 0xFFFF));
     PutU16(out, quint16(v >> 16));
@@ -136,7 +134,8 @@ void ExpectQuarters(const QImage& image, bool transparentCorner, int tolerance, 
     for (const Sample& s : samples) {
         const QRgb got = image.pixel(s.x, s.y);
         EXPECT_EQ(qAlpha(got), qAlpha(s.colour)) << name << " at " << s.x << "," << s.y;
-        if (qAlpha(s.colour) == 0) continue;
+        if (qAlpha(s.colour) == 0)
+            continue;
         EXPECT_NEAR(qRed(got), qRed(s.colour), tolerance) << name << " at " << s.x << "," << s.y;
         EXPECT_NEAR(qGreen(got), qGreen(s.colour), tolerance)
             << name << " at " << s.x << "," << s.y;

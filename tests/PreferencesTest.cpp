@@ -2,6 +2,7 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkPreferences.h"
 #include "QuillmarkThemes.h"
+#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/WorkingFolder.h"
 
@@ -18,7 +19,7 @@ QByteArray DefaultFile(int mainX, int mainY, int mainWidth, int mainHeight,
                        const QRect& compilation) {
     QByteArray text = "[Global]\r\n"
                       "ApplicationName = Quillmark\r\n"
-                      "Version = 0.1.9\r\n"
+                      "Version = " QUILLMARK_VERSION_TEXT "\r\n"
                       "StandardFontName = Georgia\r\n"
                       "StandardFontSize = 11\r\n"
                       "Language = English\r\n"
@@ -56,7 +57,7 @@ QRect CompilationWindowGeometry(const QRect& stored = QRect(-1, -1, 0, 0)) {
 }
 
 class PreferencesTest : public QuillmarkTest {
-  protected:
+protected:
     WorkingFolder folder{WorkingFolder::Empty};
 };
 
@@ -167,7 +168,7 @@ TEST_F(PreferencesTest, AFileThatCannotBeWrittenIsNotReported) {
 
 // The whole program in a fresh working folder: start-up with no quillmark.ini, then quit.
 class StartUpTest : public QuillmarkTest {
-  protected:
+protected:
     WorkingFolder folder{WorkingFolder::ShippedData};
 
     void Quit() {

@@ -1,3 +1,4 @@
+#include "PrintRichText.h"
 #include "QuillmarkPrintNotel.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "support/EditorApp.h"
@@ -16,12 +17,13 @@ namespace {
 
 // Prints go to PDF files through the fake printer dialog; the pages are counted in the file.
 class PrintNotelTest : public EditorAppTest {
-  protected:
+protected:
     void SetUp() override {
         EditorAppTest::SetUp();
         platform().printerAnswer = [this]() -> std::unique_ptr<QPrinter> {
             ++dialogs_;
-            if (cancel_) return nullptr;
+            if (cancel_)
+                return nullptr;
             auto printer = MakePrinter();
             printer->setOutputFileName(folder_.Path(QStringLiteral("druck%1.pdf").arg(dialogs_)));
             return printer;
@@ -45,11 +47,13 @@ class PrintNotelTest : public EditorAppTest {
     // The text of one page of a PDF, when the PDF tools are installed.
     static std::optional<QString> PageText(const QString& pdf, int page) {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (tool.isEmpty()) return std::nullopt;
+        if (tool.isEmpty())
+            return std::nullopt;
         QProcess process;
         process.start(tool, {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                              QString::number(page), pdf, QStringLiteral("-")});
-        if (!process.waitForFinished(30000)) return std::nullopt;
+        if (!process.waitForFinished(30000))
+            return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
@@ -150,7 +154,7 @@ TEST_F(PrintNotelTest, TheWorkspacePopupPrintsTheNotelItWasOpenedOn) {
     EXPECT_EQ(PageCount(ReadAll(LastPdf())), 1);
 
     // No notel selected, or one that is not in the store: nothing.
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     PrintNotel(-1);
     PrintNotel(4711);
     EXPECT_EQ(dialogs_, 1);

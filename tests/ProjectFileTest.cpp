@@ -2,6 +2,7 @@
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "support/ChildProcess.h"
 #include "support/FakePlatform.h"
@@ -17,7 +18,7 @@
 namespace {
 
 class ProjectFileTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         ASSERT_TRUE(dir_.isValid());

@@ -1,6 +1,7 @@
 // Saving never costs the user the file they had: a save killed at any moment leaves the old
 // or the new file, whole; a save that fails says so, keeps the old file and leaves no
 // temporary file behind, and the program goes on with the project as it was.
+#include "Common/SafeFile.h"
 #include "Func_Notels.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkPreferences.h"
@@ -42,7 +43,7 @@ QStringList FolderEntries(const QString& folder) {
 }
 
 class SafeSaveTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         ASSERT_TRUE(dir_.isValid());
@@ -99,7 +100,8 @@ TEST_F(SafeSaveTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewFileWhole) {
             // Saves the other version, then the first again, and so on, until it is killed.
             for (int v = 1 - current;; v = 1 - v) {
                 Project() = versions[v];
-                if (!SaveProjectFile(path)) ::_exit(1);
+                if (!SaveProjectFile(path))
+                    ::_exit(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -136,9 +138,7 @@ struct FailedSaveCase {
     const char* reason = ""; // the system's reason the box names on its second line
 };
 
-void PrintTo(const FailedSaveCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 
 void MakeFolder(const QString& path, mode_t mode) {
     ASSERT_TRUE(QDir().mkpath(path));
@@ -260,8 +260,8 @@ TEST_P(FailedSaveTest, ShowsTheMessageKeepsTheOldFileAndGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, FailedSaveTest, ::testing::ValuesIn(FailedSaveCases()),
-                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // quillmark.ini goes through the same safe write: when it cannot be written at quit, the old
@@ -283,7 +283,8 @@ TEST_F(SafeSaveTest, PreferencesThatCannotBeWrittenKeepTheOldFile) {
         ASSERT_TRUE(WriteAll(folder + QStringLiteral("/quillmark.ini"), old));
         MakeFolder(folder, c.folderMode);
         const ChildResult child = RunInChild(c.limits, [&](QByteArray& out) {
-            if (!QDir::setCurrent(folder)) return 1;
+            if (!QDir::setCurrent(folder))
+                return 1;
             Prefs().languageName = QStringLiteral("Deutsch");
             SavePreferences();
             out = QByteArray::number(qulonglong(platform().messages.size()));

@@ -15,7 +15,7 @@
 namespace {
 
 class ScrollerTest : public QuillmarkTest {
-  protected:
+protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         parent_.resize(1000, 1000);
@@ -43,7 +43,8 @@ class ScrollerTest : public QuillmarkTest {
         option.initFrom(bar);
         option.subControls = QStyle::SC_All;
         option.orientation = bar->orientation();
-        if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
         option.minimum = bar->minimum();
         option.maximum = bar->maximum();
         option.sliderPosition = bar->sliderPosition();
@@ -81,9 +82,7 @@ struct LayoutCase {
     bool vertical;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollerLayout : public ScrollerTest, public ::testing::WithParamInterface<LayoutCase> {};
 
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"HeightJustTooLargePullsInAHorizontalBar", 1, true, 1, false, true, true},
         LayoutCase{"HeightJustTooLargeWidthStillFits", 0, true, 1, false, false, true},
         LayoutCase{"LargerInBothDirections", 300, false, 300, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScrollerTest, AnInnerSizeOfMinusOneIsTheClientSize) {
     Scroller* s = Make(-1, -1, 180, 120);
@@ -331,7 +330,7 @@ TEST_F(ScrollerTest, WithoutThumbTrackingTheContentMovesOnlyWhenTheThumbIsReleas
 
 // The event layer sees a scroller's bars as a scroll area's: its non-client area.
 class ScrollerEventsTest : public ScrollerTest {
-  protected:
+protected:
     std::vector<Seen> seen;
     EventHandler Recorder() {
         return [this](EventRecord& r) {
@@ -344,7 +343,8 @@ class ScrollerEventsTest : public ScrollerTest {
     std::vector<Seen> OfType(int type) const {
         std::vector<Seen> out;
         for (const Seen& one : seen)
-            if (one.type == type) out.push_back(one);
+            if (one.type == type)
+                out.push_back(one);
         return out;
     }
     void Watch(Scroller* s) {

@@ -1,5 +1,6 @@
 #include "Common/valHex.h"
 #include "QuillmarkMain.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "QuillmarkThemes.h"
 #include "support/FakePlatform.h"
@@ -33,7 +34,7 @@ TEST(ValHexTest, ReadsTheHexDigitsOfATextAsOneNumber) {
 }
 
 class ThemesTest : public QuillmarkTest {
-  protected:
+protected:
     void WriteTheme(const QString& name, const QByteArray& text) {
         folder.Write(QStringLiteral("Themes/") + name + QStringLiteral(".ini"), text);
     }
@@ -210,7 +211,7 @@ TEST_F(ThemesTest, MissingProjectThemeDrawsWithTheStandardThemeAndKeepsItsName) 
 
 TEST_F(ThemesTest, EmptyProjectThemeIsMissingToo) {
     WriteTheme(QStringLiteral("Leer"), QByteArray());
-    App().defaultThemeName = QStringLiteral("Drehbuch");
+    Project().defaultThemeName = QStringLiteral("Drehbuch");
     EXPECT_FALSE(Load(QStringLiteral("Leer")));
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].text, QStringLiteral("Theme 'Leer' not Found!"));
@@ -220,7 +221,7 @@ TEST_F(ThemesTest, EmptyProjectThemeIsMissingToo) {
 
 TEST_F(ThemesTest, WithoutAnyStandardThemeTheProjectIsDrawnPlain) {
     Load(QStringLiteral("Drehbuch"));
-    App().defaultThemeName = QStringLiteral("Weg");
+    Project().defaultThemeName = QStringLiteral("Weg");
     QFile::remove(folder.Path(QStringLiteral("Themes/Book.ini")));
     EXPECT_FALSE(Load(QStringLiteral("Book")));
     EXPECT_EQ(platform().messages.size(), 1u);

@@ -1,5 +1,6 @@
 // The workspace picture as DrawAllNotels renders it, checked pixel by pixel.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "support/FakePlatform.h"
 
 #include <QPainter>
@@ -124,7 +125,7 @@ TEST_F(WorkspaceDrawTest, TheSelectedNotelsTitleIsInTheSelectedColourTheOthersIn
     const int plain = Add(100, 100, 0, QStringLiteral("Kapitel"));
     const int chosen = Add(400, 100, 0, QStringLiteral("Kapitel"));
     ASSERT_NE(plain, chosen);
-    App().selectedNotelId = chosen;
+    Project().selectedNotelId = chosen;
     const QImage& picture = DrawAllNotels();
     // The title boxes: x - 50 .. x + 50, from y + size + 5 down.
     const QRect plainTitle(50, 137, 100, 40);

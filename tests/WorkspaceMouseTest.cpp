@@ -18,7 +18,7 @@
 namespace {
 
 class WorkspaceMouseTest : public RunningAppTest {
-  protected:
+protected:
     void SetUp() override {
         RunningAppTest::SetUp();
         view_ = App().workspace;
@@ -60,7 +60,7 @@ class WorkspaceMouseTest : public RunningAppTest {
     QMenu* OpenPopupOn(QPoint p) {
         Press(p, Qt::RightButton);
         Release(p, Qt::RightButton);
-        QMenu* menu = App().selectedNotelId == -1 ? App().workspacePopup : App().notelPopup;
+        QMenu* menu = Project().selectedNotelId == -1 ? App().workspacePopup : App().notelPopup;
         return menu && menu->isVisible() ? menu : nullptr;
     }
     // The items of a menu as "number text" lines, "-" for separators and ">title" for sub-menus.
@@ -84,7 +84,7 @@ class WorkspaceMouseTest : public RunningAppTest {
 TEST_F(WorkspaceMouseTest, ALeftPressSelectsAndDragsByThePointersMovement) {
     const int a = Add(100, 100);
     Press(At(110, 115));
-    EXPECT_EQ(App().selectedNotelId, a);
+    EXPECT_EQ(Project().selectedNotelId, a);
     EXPECT_EQ(App().dragging, 1);
     EXPECT_EQ(App().dragOffsetX, 10);
     EXPECT_EQ(App().dragOffsetY, 15);
@@ -103,7 +103,7 @@ TEST_F(WorkspaceMouseTest, ALeftPressSelectsAndDragsByThePointersMovement) {
 TEST_F(WorkspaceMouseTest, TheSelectedTitleIsDrawnInTheSelectedColour) {
     const int a = Add(100, 100);
     ClickAt(At(101, 101));
-    ASSERT_EQ(App().selectedNotelId, a);
+    ASSERT_EQ(Project().selectedNotelId, a);
     const Colour c = Project().theme.selectedColour;
     const QColor selected(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     const QImage shot = view_->grab().toImage();
@@ -119,9 +119,9 @@ TEST_F(WorkspaceMouseTest, ALeftPressOnEmptySpaceKeepsTheSelectionARightPressCle
     const int a = Add(100, 100);
     ClickAt(At(101, 101));
     ClickAt(At(300, 300));
-    EXPECT_EQ(App().selectedNotelId, a);
+    EXPECT_EQ(Project().selectedNotelId, a);
     QMenu* menu = OpenPopupOn(At(300, 300));
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Items(menu), QStringList{QStringLiteral("37 Add Notel")});
     EXPECT_FALSE(menu->actions().first()->icon().isNull());
@@ -138,7 +138,7 @@ TEST_F(WorkspaceMouseTest, CtrlClickConnectsReplacesAndRemovesTheSelectedNotelsC
     ClickAt(At(101, 101));
     ClickAt(At(301, 101), Qt::ControlModifier);
     EXPECT_EQ(Get(a).connect_id, b);
-    EXPECT_EQ(App().selectedNotelId, b) << "the clicked notel becomes the selected one";
+    EXPECT_EQ(Project().selectedNotelId, b) << "the clicked notel becomes the selected one";
 
     ClickAt(At(101, 101));
     ClickAt(At(501, 101), Qt::ControlModifier);
@@ -155,10 +155,10 @@ TEST_F(WorkspaceMouseTest, CtrlClickConnectsReplacesAndRemovesTheSelectedNotelsC
     Release(At(101, 101));
 
     // With nothing selected, Ctrl+click only selects.
-    App().selectedNotelId = -1;
+    Project().selectedNotelId = -1;
     ClickAt(At(301, 101), Qt::ControlModifier);
     EXPECT_EQ(Get(b).connect_id, -1);
-    EXPECT_EQ(App().selectedNotelId, b);
+    EXPECT_EQ(Project().selectedNotelId, b);
 }
 
 TEST_F(WorkspaceMouseTest, ClicksFindNotelsAtTheirPlaceAfterScrolling) {
@@ -170,7 +170,7 @@ TEST_F(WorkspaceMouseTest, ClicksFindNotelsAtTheirPlaceAfterScrolling) {
     ASSERT_GT(offset.x(), 0);
     ASSERT_GT(offset.y(), 0);
     ClickAt(QPoint(800, 850) - offset + QPoint(2, 2));
-    EXPECT_EQ(App().selectedNotelId, far);
+    EXPECT_EQ(Project().selectedNotelId, far);
     EXPECT_EQ(App().dragOffsetX, 2);
     EXPECT_EQ(App().dragOffsetY, 2);
 }
@@ -188,7 +188,7 @@ TEST_F(WorkspaceMouseTest, TheNotelPopupOfAPlainNotelHasTheStatesWithACheckMark)
     CurrentNotel()->state = 2;
     QMenu* menu = OpenPopupOn(At(110, 110));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(App().selectedNotelId, a) << "selected before its pop-up opens";
+    EXPECT_EQ(Project().selectedNotelId, a) << "selected before its pop-up opens";
     const QString states = Project().theme.stateDescription;
     EXPECT_EQ(
         Items(menu),
@@ -258,7 +258,7 @@ TEST_F(WorkspaceMouseTest, DeleteThroughThePopupRemovesTheNotelItsConnectionsAnd
     Click(menu, Item(menu, 44));
     EXPECT_FALSE(NotelExists(a));
     EXPECT_EQ(Get(b).connect_id, -1);
-    EXPECT_EQ(App().selectedNotelId, -1);
+    EXPECT_EQ(Project().selectedNotelId, -1);
     ASSERT_EQ(Project().compilationEntries.size(), 1u);
     EXPECT_EQ(Project().compilationEntries[0].notelId, b);
     EXPECT_EQ(Project().compilationEntries[0].position, 0);
@@ -298,7 +298,7 @@ TEST_F(WorkspaceMouseTest, TheTestProjectWithASelectedNotelAndItsPopup) {
     ASSERT_TRUE(ChooseMenuItem("menuDev", CMD_CREATE_TEST_NOTELS));
     QMenu* menu = OpenPopupOn(At(25, 25));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(App().selectedNotelId, Project().notels.front().id);
+    EXPECT_EQ(Project().selectedNotelId, Project().notels.front().id);
     SaveScreenshot(QStringLiteral("workspace-popup.png"), window_, {menu});
     menu->close();
 }
@@ -317,7 +317,7 @@ TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPop
     for (const auto& [id, x] : {std::pair(odd, 150), std::pair(negative, 250)}) {
         QMenu* menu = OpenPopupOn(At(x, 150));
         ASSERT_NE(menu, nullptr) << id;
-        EXPECT_EQ(App().selectedNotelId, id);
+        EXPECT_EQ(Project().selectedNotelId, id);
         QMenu* states = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
         ASSERT_NE(states, nullptr);
         for (QAction* action : states->actions())
@@ -353,7 +353,7 @@ TEST_F(WorkspaceMouseTest, ACommandGetsThePointerInTheClientCoordinatesBelowTheM
 TEST_F(WorkspaceMouseTest, TheWorkspacesScrollBarsStillScrollWithTheWorkspaceHandlersInPlace) {
     const int a = Add(100, 100);
     SelectNotelById(a);
-    App().selectedNotelId = a;
+    Project().selectedNotelId = a;
     auto* scroller = qobject_cast<Scroller*>(view_);
     ASSERT_NE(scroller, nullptr);
     QScrollBar* bar = scroller->Bar(Qt::Vertical);
@@ -362,10 +362,10 @@ TEST_F(WorkspaceMouseTest, TheWorkspacesScrollBarsStillScrollWithTheWorkspaceHan
     const QPoint arrow(bar->width() / 2, bar->height() - bar->width() / 2);
     QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
     EXPECT_GT(WorkspaceScrollPosition().y(), before.y()) << "the click scrolls";
-    EXPECT_EQ(App().selectedNotelId, a) << "a click on a bar is no click on the picture";
+    EXPECT_EQ(Project().selectedNotelId, a) << "a click on a bar is no click on the picture";
     EXPECT_EQ(App().dragging, 0);
     QTest::mouseDClick(bar, Qt::LeftButton, {}, arrow);
-    EXPECT_EQ(App().selectedNotelId, a);
+    EXPECT_EQ(Project().selectedNotelId, a);
 }
 
 TEST_F(WorkspaceMouseTest, ThemeTextsWithAnAmpersandAreShownAsWrittenInTheNotelPopup) {
@@ -384,7 +384,8 @@ TEST_F(WorkspaceMouseTest, ThemeTextsWithAnAmpersandAreShownAsWrittenInTheNotelP
                                Shown{stateMenu->actions()[0], QStringLiteral("Q&A")}}) {
         // iconText() is the text as the menu shows it, without mnemonic marks.
         EXPECT_EQ(shown.action->iconText(), shown.written);
-        EXPECT_TRUE(QKeySequence::mnemonic(shown.action->text()).isEmpty()) << shown.written.toStdString();
+        EXPECT_TRUE(QKeySequence::mnemonic(shown.action->text()).isEmpty())
+            << shown.written.toStdString();
     }
     menu->setActiveAction(stateMenu->menuAction());
     ASSERT_TRUE(QTest::qWaitFor([stateMenu] { return stateMenu->isVisible(); }, 2000));

@@ -1,6 +1,7 @@
 // The workspace view in front of the scroller: the paint, the margins, the scroll offsets and the
 // main window's workspace.
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkScroller.h"
@@ -26,7 +27,7 @@ void MakeSampleTheme() {
     theme.backgroundColour = 0xF0F8FF; // a pale blue: red in the lowest byte
     theme.textColour = 0x202020;
     theme.selectedColour = 0x0000E0; // red
-    const QColor colours[] = {QColor(230, 80, 60),  QColor(70, 150, 220), QColor(90, 180, 90),
+    const QColor colours[] = {QColor(230, 80, 60), QColor(70, 150, 220), QColor(90, 180, 90),
                               QColor(240, 190, 50), QColor(160, 100, 200)};
     const int sizes[] = {32, 32, 40, 24, 32};
     for (int i = 0; i < 5; ++i) {
@@ -44,16 +45,26 @@ void MakeSampleTheme() {
 // About twenty notels in chains and trees, with long, wrapped and broken titles.
 void MakeSampleNotels() {
     const QString titles[] = {
-        QStringLiteral("Prolog"),          QStringLiteral("Die Ankunft in der Stadt"),
-        QStringLiteral("Jörg"),            QStringLiteral("Ein Brief"),
-        QStringLiteral("Nacht am Fluss"),  QStringLiteral("Donaudampfschifffahrtsgesellschaft"),
-        QStringLiteral("Zeile eins\r\nZeile zwei"), QStringLiteral("„Streit“"),
-        QStringLiteral("Die Flucht"),      QStringLiteral("Wiedersehen"),
-        QStringLiteral("Kapitel 11"),      QStringLiteral("Der Markt"),
-        QStringLiteral("Regen"),           QStringLiteral("Das Geheimnis der alten Mühle"),
-        QStringLiteral("Epilog"),          QStringLiteral("Notizen"),
-        QStringLiteral("Figuren"),         QStringLiteral("Orte"),
-        QStringLiteral("Zeitleiste"),      QStringLiteral("Ende"),
+        QStringLiteral("Prolog"),
+        QStringLiteral("Die Ankunft in der Stadt"),
+        QStringLiteral("Jörg"),
+        QStringLiteral("Ein Brief"),
+        QStringLiteral("Nacht am Fluss"),
+        QStringLiteral("Donaudampfschifffahrtsgesellschaft"),
+        QStringLiteral("Zeile eins\r\nZeile zwei"),
+        QStringLiteral("„Streit“"),
+        QStringLiteral("Die Flucht"),
+        QStringLiteral("Wiedersehen"),
+        QStringLiteral("Kapitel 11"),
+        QStringLiteral("Der Markt"),
+        QStringLiteral("Regen"),
+        QStringLiteral("Das Geheimnis der alten Mühle"),
+        QStringLiteral("Epilog"),
+        QStringLiteral("Notizen"),
+        QStringLiteral("Figuren"),
+        QStringLiteral("Orte"),
+        QStringLiteral("Zeitleiste"),
+        QStringLiteral("Ende"),
     };
     int previous = -1;
     for (int i = 0; i < 20; ++i) {
@@ -135,8 +146,7 @@ TEST_F(WorkspaceViewTest, ThePaintCopiesTheBlockAtTheScrollPositionFromAFreshRen
     // A notel only in the picture's lower right, outside the first view.
     AddNotel(700, 800, QString(), QString(), 0, 0, QString(), -1, -1);
     QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(),
-                      QPoint(0, -120 * 35), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+                      QPoint(0, -120 * 35), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view, &wheel);
     view->Scroll(Qt::Horizontal, ScrollCode::ThumbTrack, 690);
     EXPECT_EQ(WorkspaceScrollPosition(), QPoint(690, 700));
@@ -179,9 +189,9 @@ TEST_F(WorkspaceViewTest, ScrollingByALineShowsTheRightPixelsOnTheScreen) {
         const QImage shown = onScreen();
         if (shown.isNull())
             GTEST_SKIP() << "this platform cannot grab its windows";
-        EXPECT_EQ(shown, expected()) << "after key " << key << " at "
-                                     << WorkspaceScrollPosition().x() << ","
-                                     << WorkspaceScrollPosition().y();
+        EXPECT_EQ(shown, expected())
+            << "after key " << key << " at " << WorkspaceScrollPosition().x() << ","
+            << WorkspaceScrollPosition().y();
     }
     EXPECT_EQ(WorkspaceScrollPosition(), QPoint(20, 20 + view->ClientRect().height()));
 }
@@ -264,7 +274,7 @@ TEST_F(MainWindowWorkspaceTest, TheMainWindowIsFilledByTheWorkspaceAfterEveryRes
 
     MakeSampleTheme();
     MakeSampleNotels();
-    App().selectedNotelId = 7;
+    Project().selectedNotelId = 7;
     RedrawWorkspace();
     const QImage shot = window->grab().toImage();
     SaveShot(shot, QStringLiteral("quillmark-main-window.png"));
@@ -275,8 +285,7 @@ TEST_F(MainWindowWorkspaceTest, TheMainWindowIsFilledByTheWorkspaceAfterEveryRes
 
     window->resize(900, 800);
     QApplication::processEvents();
-    EXPECT_EQ(view->geometry(),
-              QRect(0, 0, window->width() - 2, window->Client()->height()));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, window->width() - 2, window->Client()->height()));
 }
 
 } // namespace

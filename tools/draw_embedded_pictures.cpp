@@ -3,9 +3,11 @@
 // 409 by 252 logo of the About window, written as a baseline JPEG with libjpeg.
 //
 //   draw_embedded_pictures <output folder> [contact sheet .png]
-#include <QGuiApplication>
+#include "QuillmarkVersion.h"
+
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr QColor kInk(0x33, 0x3B, 0x4A);      // outlines
+constexpr QColor kInk(0x33, 0x3B, 0x4A); // outlines
 constexpr QColor kPaper(0xFF, 0xFF, 0xFF);
 constexpr QColor kBlue(0x3A, 0x78, 0xC8);
 constexpr QColor kGreen(0x3C, 0x9A, 0x4E);
@@ -155,7 +157,8 @@ struct Icon {
 
 std::vector<Icon> Icons() {
     return {
-        {"new", [](QPainter& p) {
+        {"new",
+         [](QPainter& p) {
              Page(p, 2.5, 1.5, 10, 13);
              p.setPen(Qt::NoPen);
              p.setBrush(kAmber);
@@ -170,7 +173,8 @@ std::vector<Icon> Icons() {
              p.drawPath(star);
          }},
         {"save", [](QPainter& p) { Floppy(p); }},
-        {"open", [](QPainter& p) {
+        {"open",
+         [](QPainter& p) {
              p.setPen(Outline());
              p.setBrush(QColor(0xD9, 0x9A, 0x2B));
              p.drawRoundedRect(QRectF(1.5, 3.5, 12, 10), 1, 1);
@@ -183,12 +187,14 @@ std::vector<Icon> Icons() {
              p.setBrush(kAmber);
              p.drawPath(front);
          }},
-        {"delete", [](QPainter& p) {
+        {"delete",
+         [](QPainter& p) {
              p.setPen(QPen(kRed, 2.6, Qt::SolidLine, Qt::RoundCap));
              p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
              p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
          }},
-        {"cut", [](QPainter& p) {
+        {"cut",
+         [](QPainter& p) {
              p.setPen(QPen(kInk, 1.4, Qt::SolidLine, Qt::RoundCap));
              p.drawLine(QPointF(4.5, 1.5), QPointF(10, 10));
              p.drawLine(QPointF(11.5, 1.5), QPointF(6, 10));
@@ -197,14 +203,16 @@ std::vector<Icon> Icons() {
              p.drawEllipse(QPointF(4.8, 12), 2.4, 2.4);
              p.drawEllipse(QPointF(11.2, 12), 2.4, 2.4);
          }},
-        {"copy", [](QPainter& p) {
+        {"copy",
+         [](QPainter& p) {
              Page(p, 1.5, 1.5, 8, 10);
              Page(p, 6.5, 4.5, 8, 10);
              p.setPen(QPen(kBlue, 1));
              for (int y = 8; y <= 12; y += 2)
                  p.drawLine(QPointF(8.5, y + 0.5), QPointF(12.5, y + 0.5));
          }},
-        {"paste", [](QPainter& p) {
+        {"paste",
+         [](QPainter& p) {
              p.setPen(Outline());
              p.setBrush(QColor(0xB8, 0x86, 0x4B));
              p.drawRoundedRect(QRectF(2.5, 2.5, 11, 12.5), 1.5, 1.5);
@@ -218,7 +226,8 @@ std::vector<Icon> Icons() {
          }},
         {"undo", [](QPainter& p) { Arrow(p, false); }},
         {"redo", [](QPainter& p) { Arrow(p, true); }},
-        {"exit", [](QPainter& p) {
+        {"exit",
+         [](QPainter& p) {
              p.setPen(Outline());
              p.setBrush(QColor(0xB8, 0x86, 0x4B));
              p.drawRect(QRectF(1.5, 1.5, 8, 13));
@@ -230,7 +239,8 @@ std::vector<Icon> Icons() {
              p.drawLine(QPointF(11.5, 5), QPointF(14.5, 8));
              p.drawLine(QPointF(11.5, 11), QPointF(14.5, 8));
          }},
-        {"saveas", [](QPainter& p) {
+        {"saveas",
+         [](QPainter& p) {
              Floppy(p);
              p.setPen(QPen(kInk, 0.8));
              p.setBrush(kAmber);
@@ -243,7 +253,8 @@ std::vector<Icon> Icons() {
              pencil.closeSubpath();
              p.drawPath(pencil);
          }},
-        {"import", [](QPainter& p) {
+        {"import",
+         [](QPainter& p) {
              p.setPen(Outline());
              p.setBrush(QColor(0xDD, 0xE6, 0xF2));
              QPainterPath tray;
@@ -262,7 +273,8 @@ std::vector<Icon> Icons() {
              p.drawLine(QPointF(5, 5.5), QPointF(8, 8.5));
              p.drawLine(QPointF(11, 5.5), QPointF(8, 8.5));
          }},
-        {"add", [](QPainter& p) {
+        {"add",
+         [](QPainter& p) {
              p.setPen(Qt::NoPen);
              p.setBrush(kGreen);
              p.drawEllipse(QRectF(1, 1, 14, 14));
@@ -270,7 +282,8 @@ std::vector<Icon> Icons() {
              p.drawLine(QPointF(8, 4.5), QPointF(8, 11.5));
              p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
          }},
-        {"selectall", [](QPainter& p) {
+        {"selectall",
+         [](QPainter& p) {
              p.setPen(QPen(kInk, 1, Qt::DashLine));
              p.setBrush(QColor(0xDD, 0xE6, 0xF2));
              p.drawRect(QRectF(1.5, 1.5, 13, 13));
@@ -308,7 +321,8 @@ QImage DrawLogo() {
         p.drawRoundedRect(QRectF(cards[i], QSizeF(40, 28)), 4, 4);
         p.setPen(QPen(QColor(0x8A, 0x93, 0xA6), 1.2));
         for (int l = 0; l < 3; ++l)
-            p.drawLine(cards[i] + QPointF(7, 8 + 6 * l), cards[i] + QPointF(l == 2 ? 24 : 33, 8 + 6 * l));
+            p.drawLine(cards[i] + QPointF(7, 8 + 6 * l),
+                       cards[i] + QPointF(l == 2 ? 24 : 33, 8 + 6 * l));
     }
 
     // The quill.
@@ -367,7 +381,7 @@ QImage DrawLogo() {
     sub.setPixelSize(11);
     p.setFont(sub);
     p.drawText(QRectF(30, 104, 300, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Version 0.1.9"));
+               QStringLiteral("Version " QUILLMARK_VERSION_TEXT));
     p.end();
     return logo;
 }
@@ -390,7 +404,8 @@ bool WriteJpeg(const QImage& image, const QString& path) {
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(size_t(image.width()) * 3);
     while (info.next_scanline < info.image_height) {
-        const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(int(info.next_scanline)));
+        const QRgb* pixels =
+            reinterpret_cast<const QRgb*>(image.constScanLine(int(info.next_scanline)));
         for (int x = 0; x < image.width(); ++x) {
             row[size_t(x) * 3] = JSAMPLE(qRed(pixels[x]));
             row[size_t(x) * 3 + 1] = JSAMPLE(qGreen(pixels[x]));

@@ -282,7 +282,8 @@ struct ThemeIcons {
 // Light theme: calm colour tiles with a warm white glyph. Dark theme: a dark tile outlined and
 // drawn in the type's colour.
 Style StyleFor(const ThemeIcons& theme, const QColor& colour) {
-    if (!theme.dark) return {colour, Qt::transparent, QColor(0xFF, 0xFD, 0xF8)};
+    if (!theme.dark)
+        return {colour, Qt::transparent, QColor(0xFF, 0xFD, 0xF8)};
     const QColor base(0x2B, 0x30, 0x37);
     const QColor tile = QColor::fromRgbF(base.redF() * 0.82f + colour.redF() * 0.18f,
                                          base.greenF() * 0.82f + colour.greenF() * 0.18f,
@@ -343,9 +344,7 @@ bool DrawShippedIcons(const QString& dataFolder) {
 
 // ---- The contact sheet ---------------------------------------------------------------------
 
-QColor ToQColor(Colour c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
+QColor ToQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Every shipped theme as the program loads it: a band in the theme's background colour with
 // each type's icon at its own size and at 32 pixels, its name below, then the icon enlarged
@@ -386,7 +385,8 @@ bool DrawContactSheet(const QString& dataFolder, const QString& sheetPath) {
                    theme.name + QStringLiteral(" (") + theme.iconFolder + QLatin1Char(')'));
         for (int n = 0; n < THEME_TYPE_SLOTS; ++n) {
             const NotelType& type = theme.types[size_t(n)];
-            if (type.name.isEmpty()) break;
+            if (type.name.isEmpty())
+                break;
             const int left = n * kColumn + 10;
             if (!type.icon.isNull()) {
                 p.drawImage(QRect(left, top + 40, type.size, type.size), type.icon);
@@ -413,14 +413,16 @@ bool DrawContactSheet(const QString& dataFolder, const QString& sheetPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: draw_icons <data folder> [<contact sheet.png>]\n");
         return 2;
     }
     const QString data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!DrawShippedIcons(data)) return 1;
+    if (!DrawShippedIcons(data))
+        return 1;
     if (argc > 2 &&
         !DrawContactSheet(data, QDir().absoluteFilePath(QString::fromLocal8Bit(argv[2]))))
         return 1;

@@ -1,7 +1,7 @@
 #include "AboutWindow.h"
 
 #include "NotelResources.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,14 +17,15 @@ QPointer<QWidget> gAboutWindow;
 
 // Ends the About window's wait on a click on the logo, a close request or Escape.
 class AboutWatcher : public QObject {
-  public:
+public:
     explicit AboutWatcher(QObject* parent) : QObject(parent) {}
     bool done = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (watched->objectName() == QLatin1String("aboutPicture")) done = true;
+            if (watched->objectName() == QLatin1String("aboutPicture"))
+                done = true;
             break;
         case QEvent::Close:
             done = true;
@@ -46,12 +47,11 @@ class AboutWatcher : public QObject {
 
 } // namespace
 
-QWidget* CurrentAboutWindow() {
-    return gAboutWindow;
-}
+QWidget* CurrentAboutWindow() { return gAboutWindow; }
 
 void ResetAboutWindow() {
-    if (gAboutWindow) gAboutWindow->hide();
+    if (gAboutWindow)
+        gAboutWindow->hide();
     gAboutWindow = nullptr;
 }
 
@@ -73,7 +73,8 @@ void ShowAboutWindow() {
     picture->setGeometry(0, 0, 413, 256);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QImage logo = GetImage(QStringLiteral("logo"));
-    if (!logo.isNull()) picture->setPixmap(QPixmap::fromImage(logo));
+    if (!logo.isNull())
+        picture->setPixmap(QPixmap::fromImage(logo));
 
     auto* watcher = new AboutWatcher(window);
     window->installEventFilter(watcher);

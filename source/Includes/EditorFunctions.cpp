@@ -16,7 +16,8 @@ bool IsSeparator(QChar c) {
 QString PositionText(const QTextDocument* document) {
     QString text;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block != document->begin()) text += QChar::ParagraphSeparator;
+        if (block != document->begin())
+            text += QChar::ParagraphSeparator;
         text += block.text();
     }
     return text;
@@ -26,7 +27,7 @@ QString PositionText(const QTextDocument* document) {
 // undo history ends there, as earlier steps no longer fit the text). The caret ends after the
 // last replacement.
 class Replacer {
-  public:
+public:
     explicit Replacer(QTextEdit* edit) : edit_(edit), cursor_(edit->document()) {
         edit_->document()->setUndoRedoEnabled(false);
     }
@@ -43,7 +44,7 @@ class Replacer {
         cursor_.insertText(replacement);
     }
 
-  private:
+private:
     QTextEdit* edit_;
     QTextCursor cursor_;
 };
@@ -62,25 +63,29 @@ int CountWords(const QString& text) {
     qsizetype first = 0;
     while (first < text.size() && text[first] == QLatin1Char(' '))
         ++first;
-    if (first == text.size()) return 0;
+    if (first == text.size())
+        return 0;
     int words = 0;
     int run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (IsSeparator(c)) {
-            if (run >= 2) ++words;
+            if (run >= 2)
+                ++words;
             run = 0;
         } else {
             ++run;
             // A character outside the basic plane is one character, not two halves.
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
         }
     }
     return run == 0 ? words : words + 1;
 }
 
 QString EditorText(const QTextEdit* edit) {
-    if (!edit) return QString();
+    if (!edit)
+        return QString();
     // Block by block rather than toPlainText(), which turns no-break spaces into spaces.
     QString text = PositionText(edit->document());
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
@@ -95,64 +100,74 @@ QString ToControlLineBreaks(QString text) {
 }
 
 void SetEditorText(QTextEdit* edit, const QString& text) {
-    if (edit) edit->setPlainText(ToControlLineBreaks(text));
+    if (edit)
+        edit->setPlainText(ToControlLineBreaks(text));
 }
 
 void EditorUndo(QTextEdit* edit) {
-    if (edit) edit->undo();
+    if (edit)
+        edit->undo();
 }
 
 void EditorCut(QTextEdit* edit) {
-    if (edit) edit->cut();
+    if (edit)
+        edit->cut();
 }
 
 void EditorCopy(QTextEdit* edit) {
-    if (edit) edit->copy();
+    if (edit)
+        edit->copy();
 }
 
 void EditorPaste(QTextEdit* edit) {
-    if (edit) edit->paste();
+    if (edit)
+        edit->paste();
 }
 
 void EditorSelectAll(QTextEdit* edit) {
-    if (edit) edit->selectAll();
+    if (edit)
+        edit->selectAll();
 }
 
-int EditorWordCount(const QTextEdit* edit) {
-    return CountWords(EditorText(edit));
-}
+int EditorWordCount(const QTextEdit* edit) { return CountWords(EditorText(edit)); }
 
-int SelectionStart(const QTextEdit* edit) {
-    return edit ? edit->textCursor().selectionStart() : 0;
-}
+int SelectionStart(const QTextEdit* edit) { return edit ? edit->textCursor().selectionStart() : 0; }
 
 int FindText(QTextEdit* edit, const QString& text, SearchPosition& position, bool select) {
-    if (!edit) return -1;
-    if (position.start == 0) position.end = -1;
+    if (!edit)
+        return -1;
+    if (position.start == 0)
+        position.end = -1;
     QTextCursor cursor = edit->textCursor();
     cursor.setPosition(0);
     edit->setTextCursor(cursor);
-    if (text.isEmpty()) return -1;
+    if (text.isEmpty())
+        return -1;
     const QString haystack = PositionText(edit->document());
     const qsizetype hit = haystack.indexOf(text, position.start, Qt::CaseInsensitive);
-    if (hit < 0 || (position.end != -1 && hit + text.size() > position.end)) return -1;
+    if (hit < 0 || (position.end != -1 && hit + text.size() > position.end))
+        return -1;
     const int p = int(hit);
     position.start = p + 1;
-    if (select) SelectRange(edit, p, p + int(text.size()));
+    if (select)
+        SelectRange(edit, p, p + int(text.size()));
     return p;
 }
 
 int ReplaceOnce(QTextEdit* edit, const QString& text, const QString& replacement) {
-    if (!edit || text.isEmpty()) return -1;
+    if (!edit || text.isEmpty())
+        return -1;
     const QString haystack = PositionText(edit->document());
     const qsizetype hit = haystack.lastIndexOf(text, SelectionStart(edit), Qt::CaseSensitive);
-    if (hit < 0) return -1;
+    if (hit < 0)
+        return -1;
     Replacer(edit).Replace(int(hit), int(text.size()), replacement);
     return int(hit);
 }
 
 int ReplaceAll(QTextEdit* edit, const QString& text, const QString& replacement) {
-    if (!edit || text.isEmpty()) return 0;
+    if (!edit || text.isEmpty())
+        return 0;
     QTextCursor start = edit->textCursor();
     start.setPosition(0);
     edit->setTextCursor(start);
@@ -163,7 +178,8 @@ int ReplaceAll(QTextEdit* edit, const QString& text, const QString& replacement)
     Replacer replacer(edit);
     for (;;) {
         const qsizetype hit = haystack.indexOf(text, from, Qt::CaseInsensitive);
-        if (hit < 0) break;
+        if (hit < 0)
+            break;
         replacer.Replace(int(hit), int(text.size()), replacement);
         haystack.replace(hit, text.size(), replacement);
         from = hit + replacement.size();

@@ -37,7 +37,8 @@ FindState& State() {
 
 void UpdateButtons() {
     FindState& s = State();
-    if (!s.window) return;
+    if (!s.window)
+        return;
     s.findButton->setEnabled(!s.searchField->text().isEmpty());
     const bool replacement = !s.replaceField->text().isEmpty();
     s.replaceButton->setEnabled(replacement);
@@ -65,7 +66,8 @@ int FindPressed(EventRecord& record) {
     FindState& s = State();
     s.searchText = s.searchField->text();
     // "Oben anfangen" starts the search at the top of the text again.
-    if (s.fromTop->isChecked()) s.position = SearchPosition{};
+    if (s.fromTop->isChecked())
+        s.position = SearchPosition{};
     FindText(s.target, s.searchText, s.position, true);
     CallDefaultProcessing(record);
     return 0;
@@ -83,7 +85,8 @@ int ReplacePressed(EventRecord& record) {
 }
 
 int ClosePressed(EventRecord&) {
-    if (QWidget* window = State().window) window->hide();
+    if (QWidget* window = State().window)
+        window->hide();
     return 0;
 }
 
@@ -156,7 +159,8 @@ void Build() {
 
 void OpenFindWindow(QTextEdit* target) {
     FindState& s = State();
-    if (!s.window) Build();
+    if (!s.window)
+        Build();
     s.target = target;
     UpdateButtons();
     s.window->show();
@@ -174,9 +178,7 @@ void FindNext(QTextEdit* target) {
     FindText(target, s.searchText, s.position, true);
 }
 
-QWidget* FindWindow() {
-    return State().window;
-}
+QWidget* FindWindow() { return State().window; }
 
 void ResetFindWindow() {
     // The state goes first: the window still reports events while it is being destroyed.

@@ -1,10 +1,11 @@
 #include "Func_Compilations.h"
 
 #include "Func_Notels.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkCommandNumbers.h"
 #include "QuillmarkEditor.h"
-#include "QuillmarkMainWindow.h"
-#include "QuillmarkStructures.h"
-#include "QuillmarkWorkspaceMouse.h"
+#include "QuillmarkScroller.h"
 #include "WindowControls.h"
 #include "ZaruZevi/ZaruZevi.h"
 
@@ -30,6 +31,10 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // The list index of the entry the last drag started from.
 int dragEntryIndex = -1;
 
+// The window's listener for changes of the compilation made by the store (a deleted notel);
+// 0 while none is registered.
+int compilationListener = 0;
+
 struct CompilationWindowControls {
     QPointer<QWidget> window;
     QPointer<QListWidget> list;
@@ -38,9 +43,7 @@ struct CompilationWindowControls {
 };
 CompilationWindowControls gControls;
 
-std::vector<CompilationEntry>& Entries() {
-    return Project().compilationEntries;
-}
+std::vector<CompilationEntry>& Entries() { return Project().compilationEntries; }
 
 // Store index of each id (the first notel with it, as SelectNotelById finds), built once per
 // pass so that a pass over the entries does not walk the store for every entry.
@@ -55,7 +58,8 @@ std::unordered_map<int, int> StoreIndexById() {
 
 const Notel* Lookup(const std::unordered_map<int, int>& index, int id, int* lastIndex) {
     const auto it = index.find(id);
-    if (it == index.end()) return nullptr;
+    if (it == index.end())
+        return nullptr;
     *lastIndex = it->second;
     return &Project().notels[static_cast<size_t>(it->second)];
 }
@@ -70,14 +74,14 @@ void Renumber() {
 // drag moves the entry it started on, and takes drops of dragged text: the entry under the
 // pointer becomes the selected one (none below the last entry) before the drop is reported.
 class CompilationList final : public QListWidget {
-  public:
+public:
     explicit CompilationList(QWidget* parent) : QListWidget(parent) {
         setSelectionMode(QAbstractItemView::SingleSelection);
         setAcceptDrops(true);
         viewport()->setAcceptDrops(true);
     }
 
-  protected:
+protected:
     void mouseMoveEvent(QMouseEvent* event) override {
         if (event->buttons() & Qt::LeftButton) {
             event->accept();
@@ -104,7 +108,7 @@ class CompilationList final : public QListWidget {
         event->accept();
     }
 
-  private:
+private:
     static void Accept(QDragMoveEvent* event) {
         if (event->mimeData() && event->mimeData()->hasText()) {
             event->setDropAction(Qt::MoveAction);
@@ -116,7 +120,8 @@ class CompilationList final : public QListWidget {
 };
 
 int SelectedIndex() {
-    if (!gControls.list) return -1;
+    if (!gControls.list)
+        return -1;
     const QList<QListWidgetItem*> items = gControls.list->selectedItems();
     return items.isEmpty() ? -1 : gControls.list->row(items.first());
 }
@@ -124,14 +129,16 @@ int SelectedIndex() {
 void SyncCheckBoxes() {
     if (gControls.takeDescriptions)
         gControls.takeDescriptions->setChecked(Project().useDescription != 0);
-    if (gControls.takeContents) gControls.takeContents->setChecked(Project().useContent != 0);
+    if (gControls.takeContents)
+        gControls.takeContents->setChecked(Project().useContent != 0);
 }
 
 // Appends without refilling the list; callers refill once.
 bool AppendEntry(int id) {
     auto& entries = Entries();
     for (const CompilationEntry& entry : entries)
-        if (entry.notelId == id) return false;
+        if (entry.notelId == id)
+            return false;
     entries.push_back({static_cast<int>(entries.size()), id});
     return true;
 }
@@ -142,13 +149,15 @@ int CompileClicked(EventRecord&) {
 }
 
 int HideCompilationWindow(EventRecord&) {
-    if (App().compilationWindow) App().compilationWindow->hide();
+    if (App().compilationWindow)
+        App().compilationWindow->hide();
     return 1;
 }
 
 int CheckBoxClicked(EventRecord& record) {
     const auto* box = qobject_cast<QCheckBox*>(record.control);
-    if (!box) return 0;
+    if (!box)
+        return 0;
     const int value = box->isChecked() ? 1 : 0;
     if (box == gControls.takeDescriptions)
         Project().useDescription = value;
@@ -173,7 +182,8 @@ int RemoveSelectedEntry(EventRecord& record) {
         auto& entries = Entries();
         const auto it = std::find_if(entries.begin(), entries.end(),
                                      [i](const CompilationEntry& e) { return e.position == i; });
-        if (it != entries.end()) entries.erase(it);
+        if (it != entries.end())
+            entries.erase(it);
         Renumber();
         RefreshCompilationList();
     }
@@ -183,7 +193,8 @@ int RemoveSelectedEntry(EventRecord& record) {
 
 int ListDragStart(EventRecord& record) {
     dragEntryIndex = SelectedIndex();
-    if (dragEntryIndex == -1 || !gControls.list) return 1;
+    if (dragEntryIndex == -1 || !gControls.list)
+        return 1;
     QListWidgetItem* item = gControls.list->item(dragEntryIndex);
     auto* data = new QMimeData;
     data->setText(item ? item->text() : QString());
@@ -195,9 +206,11 @@ int ListDragStart(EventRecord& record) {
 
 // Moves the dragged entry just before the selected one, or to the front when none is selected.
 int ListDrop(EventRecord&) {
-    if (dragEntryIndex == -1) return 1;
+    if (dragEntryIndex == -1)
+        return 1;
     auto& entries = Entries();
-    if (dragEntryIndex < 0 || dragEntryIndex >= static_cast<int>(entries.size())) return 1;
+    if (dragEntryIndex < 0 || dragEntryIndex >= static_cast<int>(entries.size()))
+        return 1;
     const int target = SelectedIndex();
     const int notelId = entries[static_cast<size_t>(dragEntryIndex)].notelId;
     entries[static_cast<size_t>(dragEntryIndex)].position = -2;
@@ -248,13 +261,18 @@ void CreateCompilationWindow() {
     SetEventHandler(list, EVENT_DRAGSTART, ListDragStart);
     SetEventHandler(list, EVENT_DROP, ListDrop);
     SetEventHandler(window, EVENT_COMMAND, RemoveSelectedEntry, CMD_COMPILATION_REMOVE);
+
+    // A listener outliving the window does no harm: the refresh does nothing without it.
+    if (compilationListener == 0)
+        compilationListener = AddProjectListener([](ProjectChange change) {
+            if (change == ProjectChange::Compilation)
+                RefreshCompilationList();
+        });
 }
 
 } // namespace
 
-QString MissingNotelListText(int id) {
-    return QStringLiteral("(Notel %1 fehlt)").arg(id);
-}
+QString MissingNotelListText(int id) { return QStringLiteral("(Notel %1 fehlt)").arg(id); }
 
 void ShowCompilationWindow() {
     if (!App().compilationWindow) {
@@ -269,7 +287,8 @@ void ShowCompilationWindow() {
 }
 
 void RefreshCompilationList() {
-    if (!App().compilationWindow || !gControls.list) return;
+    if (!App().compilationWindow || !gControls.list)
+        return;
     QListWidget* list = gControls.list;
     list->clear();
     const auto index = StoreIndexById();
@@ -280,7 +299,8 @@ void RefreshCompilationList() {
     QList<int> missing;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Notel* n = Lookup(index, entries[i].notelId, &last);
-        if (!n) missing << static_cast<int>(i);
+        if (!n)
+            missing << static_cast<int>(i);
         titles << (n ? n->title : MissingNotelListText(entries[i].notelId));
         entries[i].position = static_cast<int>(i);
     }
@@ -288,12 +308,14 @@ void RefreshCompilationList() {
     for (int row : missing)
         list->item(row)->setForeground(list->palette().brush(QPalette::Disabled, QPalette::Text));
     // Each entry's notel was made current in turn; the last one stays current.
-    if (last != -1) Project().cursor = last;
+    if (last != -1)
+        Project().cursor = last;
     SyncCheckBoxes();
 }
 
 void AddToCompilation(int id) {
-    if (AppendEntry(id)) RefreshCompilationList();
+    if (AppendEntry(id))
+        RefreshCompilationList();
 }
 
 void ClearCompilation() {
@@ -304,7 +326,8 @@ void ClearCompilation() {
 int FindOrCreateCompilationNotel() {
     ProjectState& project = Project();
     for (const Notel& n : project.notels)
-        if (n.type == COMPILATION_NOTEL_TYPE) return n.id;
+        if (n.type == COMPILATION_NOTEL_TYPE)
+            return n.id;
     return AddNotel(20, 20, QStringLiteral("Compilation"), QString(), COMPILATION_NOTEL_TYPE, 0,
                     QString(), -1, -1);
 }
@@ -319,23 +342,29 @@ void CompileText() {
     for (const CompilationEntry& entry : Entries()) {
         // An entry whose notel does not exist (only from a file) adds nothing.
         const Notel* n = Lookup(index, entry.notelId, &last);
-        if (!n) continue;
-        if (takeDesc) text += n->desc + kLineBreak;
-        if (takeContent) text += n->content + kLineBreak;
+        if (!n)
+            continue;
+        if (takeDesc)
+            text += n->desc + kLineBreak;
+        if (takeContent)
+            text += n->content + kLineBreak;
     }
     SelectNotelById(id);
     CurrentNotel()->content = text;
     ReloadEditor(id);
     // Without a workspace control there is nothing to repaint.
-    if (App().workspace) RedrawWorkspace();
+    if (App().workspace)
+        RedrawWorkspace();
 }
 
 void MergeConnectedNotels() {
-    const int s = App().selectedNotelId;
-    if (s == -1) return;
+    const int s = Project().selectedNotelId;
+    if (s == -1)
+        return;
     CommitEditor(s);
     SelectNotelById(s);
-    if (CurrentNotel()->connect_id == -1) return;
+    if (CurrentNotel()->connect_id == -1)
+        return;
     QList<int> chain;
     ConnectionChain(s, chain);
     const auto index = StoreIndexById();
@@ -345,8 +374,10 @@ void MergeConnectedNotels() {
     // content is taken once.
     std::unordered_set<int> taken;
     for (int id : chain) {
-        if (id == s || id == -1 || !taken.insert(id).second) continue;
-        if (const Notel* n = Lookup(index, id, &last)) extra += kLineBreak + n->content;
+        if (id == s || id == -1 || !taken.insert(id).second)
+            continue;
+        if (const Notel* n = Lookup(index, id, &last))
+            extra += kLineBreak + n->content;
     }
     SelectNotelById(s);
     Notel* target = CurrentNotel();
@@ -356,7 +387,16 @@ void MergeConnectedNotels() {
 
 void ResetCompilationWindow() {
     dragEntryIndex = -1;
+    if (compilationListener != 0)
+        RemoveProjectListener(compilationListener);
+    compilationListener = 0;
     delete gControls.window.data();
     App().compilationWindow = nullptr;
     gControls = {};
+}
+
+void CaptureCompilationWindowGeometry() {
+    Preferences& p = Prefs();
+    CaptureGeometry(App().compilationWindow, p.compilationWindowX, p.compilationWindowY,
+                    p.compilationWindowWidth, p.compilationWindowHeight);
 }

@@ -27,3 +27,6 @@ QString MissingNotelListText(int id);
 
 // Deletes the compilation window and forgets any drag (between tests).
 void ResetCompilationWindow();
+// Records the compilation window's frame position and inner size in Prefs(); without the window
+// the stored geometry stays.
+void CaptureCompilationWindowGeometry();

@@ -5,10 +5,7 @@
 
 #include "QuillmarkStructures.h"
 
-#include <QImage>
 #include <QList>
-
-class QPainter;
 
 int AddNotel(int x, int y, const QString& title, const QString& desc, int type, int state,
              const QString& content, int id, int connect_id);
@@ -23,15 +20,6 @@ void RemoveConnectionsTo(int id);
 void ConnectionChain(int id, QList<int>& out);
 int NotelAt(int x, int y);
 
-// Draws one notel (its icon and its title below it) with the painter, in the title font.
-void DrawNotel(QPainter& painter, const Notel& n);
-// Draws one notel into the workspace picture (created when there is none).
-void DrawNotel(const Notel& n);
-// Renders the whole workspace picture: the theme's background, the connection lines and every
-// notel in list order, later ones over earlier ones. Leaves the cursor undefined: callers that
-// need a current notel select one again.
-const QImage& DrawAllNotels();
-
 // The current notel, or null when the list has none.
 Notel* CurrentNotel();
 // Whether a notel with this id exists; never moves the cursor.
@@ -41,6 +29,9 @@ const NotelType* ThemeTypeSlot(int type);
 // The icon size used for a notel's box: 32 for the compilation notel, the theme's size of its
 // type otherwise (0 for a type outside the slots).
 int NotelBoxSize(const Notel& n);
+// The theme slot a notel is drawn with: the compilation notel takes type 0's, a type outside the
+// slots none.
+const NotelType* NotelDrawSlot(const Notel& n);
 // The icon size a notel is drawn with and its connection lines are computed with: the compilation
 // notel takes type 0's, a type outside the slots 0.
 int NotelDrawSize(const Notel& n);

@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
+#include "Common/SafeFile.h"
 #include "Common/TextLines.h"
-#include "QuillmarkSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +19,7 @@ constexpr qint64 kMaxIniFileBytes = 16 * 1024 * 1024;
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-bool IsBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 QStringView TrimBlanks(QStringView text) {
     qsizetype begin = 0;
@@ -33,23 +31,21 @@ QStringView TrimBlanks(QStringView text) {
     return text.mid(begin, end - begin);
 }
 
-bool SameName(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
-IniFile::~IniFile() {
-    Close();
-}
+IniFile::~IniFile() { Close(); }
 
 bool IniFile::OpenForReading(const QString& path) {
     Close();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
     path_ = path;
     open_ = true;
-    if (file.size() > kMaxIniFileBytes) return true;
+    if (file.size() > kMaxIniFileBytes)
+        return true;
     QByteArray bytes = file.readAll();
     if (bytes.size() > 2 && bytes.startsWith(kByteOrderMark)) {
         utf8_ = true;
@@ -68,7 +64,8 @@ bool IniFile::CreateForWriting(const QString& path) {
     {
         // The file is written at Close; find out now whether that will be possible.
         QSaveFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) return false;
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
         probe.cancelWriting();
     }
     path_ = path;
@@ -84,10 +81,12 @@ void IniFile::Parse(const QString& text) {
         while (i < line.size() && IsBlank(line[i]))
             ++i;
         line = line.mid(i);
-        if (line.isEmpty()) return;
+        if (line.isEmpty())
+            return;
         if (line[0] == QLatin1Char(';')) {
             line = line.mid(1);
-            if (line.startsWith(QLatin1Char(' '))) line = line.mid(1);
+            if (line.startsWith(QLatin1Char(' ')))
+                line = line.mid(1);
             lines_.push_back({Kind::Comment, QString(), line.toString()});
         } else if (line[0] == QLatin1Char('[')) {
             line = line.mid(1);
@@ -113,7 +112,8 @@ bool IniFile::SelectGroup(const QString& name) {
     pending_ = false;
     group_ = -1;
     current_ = -1;
-    if (name.isEmpty()) return open_;
+    if (name.isEmpty())
+        return open_;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].kind == Kind::Header && SameName(lines_[i].name, name)) {
             group_ = current_ = static_cast<int>(i);
@@ -127,29 +127,34 @@ bool IniFile::SelectGroup(const QString& name) {
 
 int IniFile::RegionEnd() const {
     for (size_t i = static_cast<size_t>(RegionBegin()); i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Header) return static_cast<int>(i);
+        if (lines_[i].kind == Kind::Header)
+            return static_cast<int>(i);
     return static_cast<int>(lines_.size());
 }
 
 int IniFile::FindKey(const QString& key) const {
-    if (pending_) return -1;
+    if (pending_)
+        return -1;
     const int end = RegionEnd();
     for (int i = RegionBegin(); i < end; ++i) {
         const Line& line = lines_[static_cast<size_t>(i)];
-        if (line.kind == Kind::Key && SameName(line.name, key)) return i;
+        if (line.kind == Kind::Key && SameName(line.name, key))
+            return i;
     }
     return -1;
 }
 
 QString IniFile::ReadText(const QString& key, const QString& fallback) const {
     const int i = FindKey(key);
-    if (i < 0) return fallback;
+    if (i < 0)
+        return fallback;
     return TrimBlanks(lines_[static_cast<size_t>(i)].value).toString();
 }
 
 int IniFile::ReadInteger(const QString& key, int fallback) const {
     const int i = FindKey(key);
-    if (i < 0) return fallback;
+    if (i < 0)
+        return fallback;
     const QStringView value = TrimBlanks(lines_[static_cast<size_t>(i)].value);
     qsizetype at = 0;
     bool negative = false;
@@ -160,21 +165,25 @@ int IniFile::ReadInteger(const QString& key, int fallback) const {
     for (; at < value.size() && value[at] >= QLatin1Char('0') && value[at] <= QLatin1Char('9');
          ++at)
         number = std::min(limit, number * 10 + (value[at].unicode() - u'0'));
-    if (negative) number = -number;
+    if (negative)
+        number = -number;
     return static_cast<int>(std::clamp<qint64>(number, std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max()));
 }
 
 bool IniFile::FirstKey() {
-    if (!open_ || pending_) return false;
+    if (!open_ || pending_)
+        return false;
     current_ = group_;
     return true;
 }
 
 bool IniFile::NextKey() {
-    if (!open_ || pending_) return false;
+    if (!open_ || pending_)
+        return false;
     for (size_t i = static_cast<size_t>(current_ + 1); i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header) return false;
+        if (lines_[i].kind == Kind::Header)
+            return false;
         if (lines_[i].kind == Kind::Key) {
             current_ = static_cast<int>(i);
             return true;
@@ -184,17 +193,20 @@ bool IniFile::NextKey() {
 }
 
 QString IniFile::KeyName() const {
-    if (current_ < 0 || lines_[static_cast<size_t>(current_)].kind != Kind::Key) return QString();
+    if (current_ < 0 || lines_[static_cast<size_t>(current_)].kind != Kind::Key)
+        return QString();
     return lines_[static_cast<size_t>(current_)].name;
 }
 
 QString IniFile::KeyValue() const {
-    if (current_ < 0 || lines_[static_cast<size_t>(current_)].kind != Kind::Key) return QString();
+    if (current_ < 0 || lines_[static_cast<size_t>(current_)].kind != Kind::Key)
+        return QString();
     return TrimBlanks(lines_[static_cast<size_t>(current_)].value).toString();
 }
 
 void IniFile::MaterialiseGroup() {
-    if (!pending_) return;
+    if (!pending_)
+        return;
     lines_.push_back({Kind::Header, pendingName_, QString()});
     group_ = current_ = static_cast<int>(lines_.size()) - 1;
     pending_ = false;
@@ -207,7 +219,8 @@ void IniFile::Insert(int at, Line line) {
 }
 
 void IniFile::WriteText(const QString& key, const QString& value) {
-    if (!open_) return;
+    if (!open_)
+        return;
     MaterialiseGroup();
     const int i = FindKey(key);
     if (i >= 0) {
@@ -224,7 +237,8 @@ void IniFile::WriteInteger(const QString& key, int value) {
 }
 
 void IniFile::WriteComment(const QString& text) {
-    if (!open_) return;
+    if (!open_)
+        return;
     MaterialiseGroup();
     Insert(current_ + 1, {Kind::Comment, QString(), text});
 }
@@ -252,16 +266,19 @@ QByteArray IniFile::DocumentBytes() const {
     // A Latin-1 text that begins with the characters of the mark (a first key named so) would
     // read back as UTF-8 without them; as UTF-8 it reads back as it is.
     const bool beginsLikeTheMark = text.startsWith(QStringLiteral("\u00EF\u00BB\u00BF"));
-    if (text.isEmpty()) return QByteArray();
+    if (text.isEmpty())
+        return QByteArray();
     if (utf8_ || !fitsLatin1 || beginsLikeTheMark)
         return QByteArray(kByteOrderMark) + text.toUtf8();
     return text.toLatin1();
 }
 
 bool IniFile::Close(QString* error) {
-    if (!open_) return true;
+    if (!open_)
+        return true;
     bool written = true;
-    if (changed_) written = WriteFileSafely(path_, DocumentBytes(), error);
+    if (changed_)
+        written = WriteFileSafely(path_, DocumentBytes(), error);
     lines_.clear();
     path_.clear();
     open_ = changed_ = utf8_ = pending_ = false;

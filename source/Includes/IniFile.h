@@ -13,7 +13,7 @@
 #include <vector>
 
 class IniFile {
-  public:
+public:
     IniFile() = default;
     // Closes the document, writing it back if it was changed.
     ~IniFile();
@@ -65,7 +65,7 @@ class IniFile {
     // when the file was read as UTF-8 or when a text does not fit Latin-1, Latin-1 otherwise.
     QByteArray DocumentBytes() const;
 
-  private:
+private:
     enum class Kind { Header, Comment, Key };
     struct Line {
         Kind kind;

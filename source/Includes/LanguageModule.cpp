@@ -24,15 +24,15 @@ void ResetLanguages() {
     LanguageTexts().clear();
 }
 
-void ListLanguages(const QString& folder, QStringList& names) {
-    names << IniFileBaseNames(folder);
-}
+void ListLanguages(const QString& folder, QStringList& names) { names << IniFileBaseNames(folder); }
 
 void LoadLanguageFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0) return;
+    if (!info.isFile() || info.size() == 0)
+        return;
     IniFile ini;
-    if (!ini.OpenForReading(path)) return;
+    if (!ini.OpenForReading(path))
+        return;
     ini.SelectGroup(QStringLiteral("language"));
     QHash<QString, QString>& texts = LanguageTexts();
     if (ini.FirstKey())

@@ -24,9 +24,11 @@ constexpr qint64 kMaxCardTextBytes = 64 * 1024 * 1024;
 QString ReadCardText(const QString& path) {
     const QFileInfo info(path);
     // Only plain files: reading a pipe would block the import.
-    if (!info.isFile() || info.size() <= 0 || info.size() > kMaxCardTextBytes) return QString();
+    if (!info.isFile() || info.size() <= 0 || info.size() > kMaxCardTextBytes)
+        return QString();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     return LegacyTextContent(file.readAll());
 }
 
@@ -77,9 +79,11 @@ void ResolveLinks() {
     auto& notels = Project().notels;
     QHash<QString, int> firstWithTitle;
     for (const Notel& n : notels)
-        if (!firstWithTitle.contains(n.title)) firstWithTitle.insert(n.title, n.id);
+        if (!firstWithTitle.contains(n.title))
+            firstWithTitle.insert(n.title, n.id);
     for (Notel& n : notels) {
-        if (n.connect_title.isEmpty()) continue;
+        if (n.connect_title.isEmpty())
+            continue;
         n.connect_id = firstWithTitle.value(n.connect_title, n.connect_id);
         n.connect_title.clear();
     }
@@ -111,7 +115,8 @@ void ImportLegacyProjectFile(const QString& path) {
     const QString listed = QFileInfo(PathFromFile(path)).path();
     for (const QString& name : FileNamesEndingIn(listed, QLatin1String(kCardExtension))) {
         const Card card = ReadCard(QDir(listed).filePath(name));
-        if (card.type < 0) continue;
+        if (card.type < 0)
+            continue;
         const QString textName =
             QString(name).replace(QStringLiteral("ntl"), QStringLiteral("txt"));
         const QString content =
@@ -130,6 +135,7 @@ void ImportLegacyProject() {
     const QString path = CurrentPlatform().OpenFileRequester(
         QStringLiteral("Select Notel-Project to load"),
         QStringLiteral("Notel-File (*.notel)|*.notel|Alle Dateien (*.*)|*.*"), QString());
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     ImportLegacyProjectFile(path);
 }

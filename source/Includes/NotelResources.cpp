@@ -32,15 +32,11 @@ void LoadEmbeddedImages() {
                   DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
 }
 
-void ResetEmbeddedImages() {
-    Images().clear();
-}
+void ResetEmbeddedImages() { Images().clear(); }
 
 QImage GetImage(const QString& name) {
     // operator[] adds the empty entry for a name not in the table.
     return Images()[name];
 }
 
-bool HasImageEntry(const QString& name) {
-    return Images().contains(name);
-}
+bool HasImageEntry(const QString& name) { return Images().contains(name); }

@@ -44,9 +44,7 @@ public:
         return printer;
     }
 
-    void OpenAddress(const QString& address) override {
-        QDesktopServices::openUrl(QUrl(address));
-    }
+    void OpenAddress(const QString& address) override { QDesktopServices::openUrl(QUrl(address)); }
 
     [[noreturn]] void Terminate() override {
         std::fflush(nullptr);

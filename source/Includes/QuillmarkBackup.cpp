@@ -1,9 +1,10 @@
 #include "QuillmarkBackup.h"
 
+#include "Common/SafeFile.h"
 #include "IniFile.h"
 #include "Platform.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkStructures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,9 +13,7 @@ const char* const kBackupFolder = "Backup";
 
 namespace {
 
-QString TwoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -45,7 +44,8 @@ QString FormatBackupStamp(const QString& mask, const QDateTime& when) {
                 }
             }
         }
-        if (!matched) out += rest[i++];
+        if (!matched)
+            out += rest[i++];
     }
     return out;
 }
@@ -60,13 +60,16 @@ QString BackupFilePath(const QDateTime& when) {
 
 void EnsureBackupFolder() {
     const QString folder = QString::fromUtf8(kBackupFolder);
-    if (!QFileInfo(folder).isDir()) QDir().mkdir(folder);
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
 }
 
 void BackupTick() {
-    if (Prefs().backupEnabled == 0) return;
+    if (Prefs().backupEnabled == 0)
+        return;
     // A folder deleted while the program runs is made again only at the next start.
-    if (!QFileInfo(QString::fromUtf8(kBackupFolder)).isDir()) return;
+    if (!QFileInfo(QString::fromUtf8(kBackupFolder)).isDir())
+        return;
     const QString path = BackupFilePath(CurrentPlatform().LocalDateTime());
     QString error;
     AppState& app = App();
@@ -75,7 +78,8 @@ void BackupTick() {
         return;
     }
     // A full disk fails again at every tick: one box says it, instead of one box per tick.
-    if (app.backupFailureReported) return;
+    if (app.backupFailureReported)
+        return;
     app.backupFailureReported = true;
     ShowMessage(QStringLiteral("Error"),
                 QStringLiteral("Couldn not save as:") + path + QLatin1Char('\n') + error);

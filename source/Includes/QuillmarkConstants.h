@@ -12,5 +12,3 @@ constexpr int WORKSPACE_PICTURE_SIZE = 1000;
 constexpr int COMPILATION_NOTEL_BOX = 32;
 
 constexpr int DEFAULT_MAIN_WINDOW_SIZE = 600;
-
-#define QUILLMARK_VERSION_TEXT "0.1.9"

@@ -7,11 +7,12 @@
 #include "NotelImporter.h"
 #include "NotelResources.h"
 #include "Platform.h"
-#include "QuillmarkCommands.h"
-#include "QuillmarkMainWindow.h"
-#include "QuillmarkPrintNotel.h"
-#include "QuillmarkStructures.h"
-#include "QuillmarkWorkspaceMouse.h"
+#include "PrintRichText.h"
+#include "ProjectNotifier.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkCommandNumbers.h"
+#include "QuillmarkProject.h"
+#include "WindowParts.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
@@ -52,7 +53,8 @@ void PruneEditors() {
 NotelEditor* FindEditor(int id) {
     PruneEditors();
     for (const auto& editor : Editors())
-        if (editor->notelId == id) return editor.get();
+        if (editor->notelId == id)
+            return editor.get();
     return nullptr;
 }
 
@@ -72,7 +74,8 @@ void Close(int id, bool writeBack) {
     auto& editors = Editors();
     const auto it = std::find_if(editors.begin(), editors.end(),
                                  [id](const auto& e) { return e->notelId == id; });
-    if (it == editors.end()) return;
+    if (it == editors.end())
+        return;
     const std::unique_ptr<NotelEditor> editor = std::move(*it);
     editors.erase(it);
     QWidget* window = editor->window;
@@ -83,7 +86,8 @@ void Close(int id, bool writeBack) {
         for (int command : kWindowCommands)
             RemoveEventHandler(window, EVENT_COMMAND, command);
     }
-    if (text) RemoveEventHandler(text, EVENT_ANY);
+    if (text)
+        RemoveEventHandler(text, EVENT_ANY);
     if (writeBack && text && NotelExists(id)) {
         SelectNotelById(id);
         CurrentNotel()->content = EditorText(text);
@@ -100,7 +104,8 @@ void Close(int id, bool writeBack) {
 // The desktop's icon of that name, or a small drawing of our own where the desktop has none.
 QIcon DesktopIcon(const QString& name, void (*draw)(QPainter&)) {
     QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull()) return icon;
+    if (!icon.isNull())
+        return icon;
     QPixmap picture(16, 16);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -137,7 +142,8 @@ void ImportTextFile(NotelEditor& editor) {
     const QString path = CurrentPlatform().OpenFileRequester(
         QStringLiteral("Text Importieren"),
         QStringLiteral("Text-Datei (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QString());
-    if (path.isEmpty() || !editor.text) return;
+    if (path.isEmpty() || !editor.text)
+        return;
     QFile file(path);
     QByteArray bytes;
     bool ok = file.open(QIODevice::ReadOnly) && file.size() <= kMaxImportBytes;
@@ -158,7 +164,8 @@ void ImportTextFile(NotelEditor& editor) {
 
 int WindowClosed(EventRecord& record) {
     // The window is not closed by Qt: CloseEditor hides and destroys it.
-    if (NotelEditor* editor = EditorOf(record.control)) CloseEditor(editor->notelId);
+    if (NotelEditor* editor = EditorOf(record.control))
+        CloseEditor(editor->notelId);
     return 1;
 }
 
@@ -180,7 +187,8 @@ int WindowResized(EventRecord& record) {
 
 int Command(EventRecord& record) {
     NotelEditor* editor = EditorOf(record.control);
-    if (!editor) return 0;
+    if (!editor)
+        return 0;
     QTextEdit* text = editor->text;
     switch (record.data1) {
     case CMD_EDITOR_CLOSE:
@@ -214,7 +222,7 @@ int Command(EventRecord& record) {
         // The typed text goes into the notel, then the project is saved as the main window's
         // Save does.
         CommitEditor(editor->notelId);
-        CommandSave();
+        SaveProject();
         break;
     default:
         break;
@@ -224,7 +232,9 @@ int Command(EventRecord& record) {
 }
 
 int Print(EventRecord& record) {
-    if (NotelEditor* editor = EditorOf(record.control)) PrintNotel(editor->notelId);
+    // What the notel's printing does with an open editor: its text, unsaved changes included.
+    if (NotelEditor* editor = EditorOf(record.control))
+        PrintRichText(editor->window, editor->text, 0, 0, 0, 0);
     CallDefaultProcessing(record);
     return 0;
 }
@@ -274,20 +284,39 @@ NotelEditor* EditorOf(const QWidget* windowOrText) {
     return reinterpret_cast<NotelEditor*>(GetControlProperty(windowOrText, kEditorProperty));
 }
 
+namespace {
+
+// Editors let go of their notels when the project is emptied; 0 while not registered.
+int resetListener = 0;
+
+void ListenForProjectReset() {
+    if (resetListener == 0)
+        resetListener = AddProjectListener([](ProjectChange change) {
+            if (change == ProjectChange::Reset)
+                DiscardAllEditors();
+        });
+}
+
+} // namespace
+
 void OpenEditor(int id) {
-    if (id == -1) return;
+    if (id == -1)
+        return;
     if (NotelEditor* open = FindEditor(id)) {
         QWidget* window = open->window;
-        if (window->isMinimized()) window->showNormal();
+        if (window->isMinimized())
+            window->showNormal();
         window->raise();
         window->activateWindow();
         return;
     }
     // Nothing an editor does may reach a notel id that is not in the store.
-    if (!NotelExists(id)) return;
+    if (!NotelExists(id))
+        return;
     auto editor = std::make_unique<NotelEditor>();
     editor->notelId = id;
     SelectNotelById(id);
+    ListenForProjectReset();
 
     auto* window = new QMainWindow(nullptr);
     window->setObjectName(QStringLiteral("editorWindow%1").arg(id));
@@ -384,13 +413,9 @@ void OpenEditor(int id) {
     window->activateWindow();
 }
 
-void CloseEditor(int id) {
-    Close(id, true);
-}
+void CloseEditor(int id) { Close(id, true); }
 
-void DiscardEditor(int id) {
-    Close(id, false);
-}
+void DiscardEditor(int id) { Close(id, false); }
 
 void DiscardAllEditors() {
     while (!Editors().empty())
@@ -399,14 +424,16 @@ void DiscardAllEditors() {
 
 void CommitEditor(int id) {
     NotelEditor* editor = FindEditor(id);
-    if (!editor || !editor->text || !NotelExists(id)) return;
+    if (!editor || !editor->text || !NotelExists(id))
+        return;
     SelectNotelById(id);
     CurrentNotel()->content = EditorText(editor->text);
 }
 
 void ReloadEditor(int id) {
     NotelEditor* editor = FindEditor(id);
-    if (!editor || !editor->text || !NotelExists(id)) return;
+    if (!editor || !editor->text || !NotelExists(id))
+        return;
     SelectNotelById(id);
     editor->text->setFont(App().standardFont);
     SetEditorText(editor->text, CurrentNotel()->content);
@@ -419,6 +446,9 @@ QWidget* FindEditorWindow(int id) {
 }
 
 void ResetEditorWindows() {
+    if (resetListener != 0)
+        RemoveProjectListener(resetListener);
+    resetListener = 0;
     auto& editors = Editors();
     for (const auto& editor : editors)
         delete editor->window.data();

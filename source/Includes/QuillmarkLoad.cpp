@@ -53,14 +53,16 @@ void* CountedMalloc(size_t size) {
         return nullptr;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     std::memcpy(block, &size, sizeof size);
     m.used += size;
     return block + kHeader;
 }
 
 void CountedFree(void* ptr) {
-    if (!ptr) return;
+    if (!ptr)
+        return;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t size = 0;
     std::memcpy(&size, block, sizeof size);
@@ -69,7 +71,8 @@ void CountedFree(void* ptr) {
 }
 
 void* CountedRealloc(void* ptr, size_t size) {
-    if (!ptr) return CountedMalloc(size);
+    if (!ptr)
+        return CountedMalloc(size);
     ParserMemory& m = tParserMemory;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
@@ -79,7 +82,8 @@ void* CountedRealloc(void* ptr, size_t size) {
         return nullptr;
     }
     auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
-    if (!grown) return nullptr;
+    if (!grown)
+        return nullptr;
     std::memcpy(grown, &size, sizeof size);
     m.used = m.used - old + size;
     return grown + kHeader;
@@ -108,7 +112,8 @@ struct PendingProject {
 // rest of the text at every replacement, which takes minutes for a text of many megabytes.
 QString WithLineBreak(const QString& text, const QString& lineBreak) {
     const qsizetype feeds = lineBreak == QLatin1String("\n") ? 0 : text.count(QLatin1Char('\n'));
-    if (feeds == 0) return text;
+    if (feeds == 0)
+        return text;
     QString out;
     out.reserve(text.size() + feeds * (lineBreak.size() - 1));
     const QStringView all(text);
@@ -127,7 +132,7 @@ enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped 
 enum class TextField { Title, Desc, Content };
 
 class ProjectReader {
-  public:
+public:
     ProjectReader(PendingProject& out, XML_Parser parser, qint64 maxBytes)
         : out_(out), parser_(parser), maxBytes_(maxBytes) {}
 
@@ -135,7 +140,8 @@ class ProjectReader {
     const QString& Refusal() const { return refusal_; }
 
     void Start(const char* name, const char** attrs) {
-        if (!refusal_.isEmpty()) return;
+        if (!refusal_.isEmpty())
+            return;
         const int depth = static_cast<int>(stack_.size());
         if (depth >= kMaxDepth) {
             Refuse(QStringLiteral("elements nested too deeply (more than ") +
@@ -210,7 +216,8 @@ class ProjectReader {
 
     void End() {
         lastWasCdata_ = false;
-        if (stack_.empty() || !refusal_.isEmpty()) return;
+        if (stack_.empty() || !refusal_.isEmpty())
+            return;
         const Role role = stack_.back();
         stack_.pop_back();
         if (role == Role::Notel)
@@ -223,7 +230,8 @@ class ProjectReader {
     }
 
     void StartCdata() {
-        if (stack_.empty() || stack_.back() != Role::TextField) return;
+        if (stack_.empty() || stack_.back() != Role::TextField)
+            return;
         // The first child node gives the text; sections that follow it directly (a text with
         // "]]>" is written as several) are joined to it.
         if (!fieldHasChild_) {
@@ -260,7 +268,7 @@ class ProjectReader {
 
     void SetLineBreak(QString lineBreak) { lineBreak_ = std::move(lineBreak); }
 
-  private:
+private:
     void Refuse(const QString& why) {
         if (refusal_.isEmpty()) {
             refusal_ = why;
@@ -279,7 +287,8 @@ class ProjectReader {
 
     static const char* AttrText(const char** attrs, const char* name) {
         for (int i = 0; attrs[i]; i += 2)
-            if (std::strcmp(attrs[i], name) == 0) return attrs[i + 1];
+            if (std::strcmp(attrs[i], name) == 0)
+                return attrs[i + 1];
         return "";
     }
 
@@ -322,12 +331,13 @@ class ProjectReader {
 
 // The line break a file uses, from its first CR or LF; the zero bytes of UTF-16 are passed over.
 class LineBreakSniffer {
-  public:
+public:
     void Feed(const char* data, qsizetype size) {
         for (qsizetype i = 0; i < size && !done_; ++i) {
             const char c = data[i];
             if (sawCr_) {
-                if (c == '\0') continue;
+                if (c == '\0')
+                    continue;
                 result_ = c == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
                 done_ = true;
             } else if (c == '\r') {
@@ -341,7 +351,7 @@ class LineBreakSniffer {
     bool Done() const { return done_; }
     QString Result() const { return done_ || !sawCr_ ? result_ : QStringLiteral("\r"); }
 
-  private:
+private:
     bool sawCr_ = false;
     bool done_ = false;
     QString result_ = QStringLiteral("\n");
@@ -350,21 +360,13 @@ class LineBreakSniffer {
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attrs) {
     static_cast<ProjectReader*>(user)->Start(name, attrs);
 }
-void XMLCALL OnEnd(void* user, const XML_Char*) {
-    static_cast<ProjectReader*>(user)->End();
-}
+void XMLCALL OnEnd(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->End(); }
 void XMLCALL OnCharacters(void* user, const XML_Char* s, int len) {
     static_cast<ProjectReader*>(user)->Characters(s, len);
 }
-void XMLCALL OnStartCdata(void* user) {
-    static_cast<ProjectReader*>(user)->StartCdata();
-}
-void XMLCALL OnEndCdata(void* user) {
-    static_cast<ProjectReader*>(user)->EndCdata();
-}
-void XMLCALL OnComment(void* user, const XML_Char*) {
-    static_cast<ProjectReader*>(user)->Other();
-}
+void XMLCALL OnStartCdata(void* user) { static_cast<ProjectReader*>(user)->StartCdata(); }
+void XMLCALL OnEndCdata(void* user) { static_cast<ProjectReader*>(user)->EndCdata(); }
+void XMLCALL OnComment(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->Other(); }
 void XMLCALL OnProcessing(void* user, const XML_Char*, const XML_Char*) {
     static_cast<ProjectReader*>(user)->Other();
 }
@@ -375,7 +377,8 @@ struct ParserDeleter {
 
 void Apply(PendingProject& pending) {
     ProjectState& project = Project();
-    if (pending.hasTheme) project.theme.name = pending.themeName;
+    if (pending.hasTheme)
+        project.theme.name = pending.themeName;
     if (pending.hasWorkspace) {
         project.workspaceSize = pending.workspaceSize;
         project.boldBaseType = pending.boldBaseType;
@@ -407,7 +410,8 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
     tParserMemory = ParserMemory{};
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
         XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
-    if (!parser) return false;
+    if (!parser)
+        return false;
     XML_Parser p = parser.get();
     ProjectReader reader(pending, p, ProjectBytesAllowed(size));
     XML_SetUserData(p, &reader);
@@ -441,13 +445,15 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
         const bool last = got <= 0;
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
-            if (sniffer.Done()) reader.SetLineBreak(sniffer.Result());
+            if (sniffer.Done())
+                reader.SetLineBreak(sniffer.Result());
         }
         if (XML_ParseBuffer(p, got > 0 ? static_cast<int>(got) : 0, last) != XML_STATUS_OK) {
             ok = false;
             break;
         }
-        if (last) break;
+        if (last)
+            break;
     }
     if (!ok) {
         QString why = reader.Refusal();
@@ -455,7 +461,8 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
             why = QStringLiteral("markup too large to load (a single tag, comment or "
                                  "declaration needs more than ") +
                   QString::number(kMaxParserBytes >> 20) + QStringLiteral(" MB)");
-        if (why.isEmpty()) why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
+        if (why.isEmpty())
+            why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
         ShowMessage(QStringLiteral("Error in XML-File"),
                     QStringLiteral("Error (line ") + QString::number(XML_GetCurrentLineNumber(p)) +
                         QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path);
@@ -507,16 +514,19 @@ int ParseXmlInteger(QStringView text) {
                                   text[i].toLower() <= QLatin1Char('f')
                               ? text[i].toLower().unicode() - 'a' + 10
                               : -1;
-        if (digit < 0 || digit >= base) break;
+        if (digit < 0 || digit >= base)
+            break;
         value = value * static_cast<quint32>(base) + static_cast<quint32>(digit);
     }
-    if (negative) value = 0u - value;
+    if (negative)
+        value = 0u - value;
     return static_cast<int>(value);
 }
 
 bool LoadProjectFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists()) return true;
+    if (!info.exists())
+        return true;
     if (info.isDir()) {
         ShowLoadError(path, QStringLiteral("It is a folder."));
         return false;
@@ -526,12 +536,14 @@ bool LoadProjectFile(const QString& path) {
         ShowLoadError(path, file.errorString());
         return false;
     }
-    if (info.isFile() && file.size() == 0) return true;
+    if (info.isFile() && file.size() == 0)
+        return true;
     return Parse(file, path, file.size());
 }
 
 bool LoadProjectData(const QByteArray& data, const QString& path) {
-    if (data.isEmpty()) return true;
+    if (data.isEmpty())
+        return true;
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

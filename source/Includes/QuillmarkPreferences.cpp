@@ -2,9 +2,9 @@
 
 #include "IniFile.h"
 #include "QuillmarkStructures.h"
+#include "QuillmarkVersion.h"
 
 #include <QFileInfo>
-#include <QWidget>
 #include <cstdio>
 
 namespace {
@@ -45,18 +45,7 @@ void WriteGeometry(IniFile& ini, Geometry g) {
     ini.WriteInteger(QStringLiteral("height"), g.height);
 }
 
-// A window that does not exist keeps the geometry stored for it, so it opens where it was.
-void Capture(const QWidget* window, Geometry g) {
-    if (!window) return;
-    g.x = window->x();
-    g.y = window->y();
-    g.width = window->width();
-    g.height = window->height();
-}
-
-QString RecentKey(size_t slot) {
-    return QStringLiteral("RecentFile%1").arg(slot);
-}
+QString RecentKey(size_t slot) { return QStringLiteral("RecentFile%1").arg(slot); }
 
 } // namespace
 
@@ -64,7 +53,8 @@ void LoadPreferences() {
     Preferences& p = Prefs();
     p = Preferences{};
     IniFile ini;
-    if (!ini.OpenForReading(kFileName)) return;
+    if (!ini.OpenForReading(kFileName))
+        return;
     ini.SelectGroup(QStringLiteral("Global"));
     p.standardFontName = ini.ReadText(QStringLiteral("StandardFontName"), p.standardFontName);
     p.standardFontSize = ini.ReadInteger(QStringLiteral("StandardFontSize"), p.standardFontSize);
@@ -81,17 +71,11 @@ void LoadPreferences() {
     ini.Close();
 }
 
-void CaptureWindowGeometry() {
-    Preferences& p = Prefs();
-    Capture(App().mainWindow, MainWindowGeometry(p));
-    Capture(App().compilationWindow, CompilationGeometry(p));
-}
-
 void SavePreferences() {
-    CaptureWindowGeometry();
     Preferences& p = Prefs();
     IniFile ini;
-    if (!ini.CreateForWriting(kFileName)) return;
+    if (!ini.CreateForWriting(kFileName))
+        return;
     ini.SelectGroup(QStringLiteral("Global"));
     ini.WriteText(QStringLiteral("ApplicationName"), QStringLiteral("Quillmark"));
     ini.WriteText(QStringLiteral("Version"), QStringLiteral(QUILLMARK_VERSION_TEXT));

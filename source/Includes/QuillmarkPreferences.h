@@ -5,10 +5,7 @@
 // Fills Prefs() from quillmark.ini; every setting the file lacks (or the whole file, when it
 // cannot be read) takes its default.
 void LoadPreferences();
-// Records the current geometries of the main window and the compilation window, then writes
-// quillmark.ini anew. A file that cannot be written is reported on standard error with its
-// reason.
+// Writes quillmark.ini anew from Prefs(). A file that cannot be written is reported on standard
+// error with its reason. The windows record their geometry in Prefs() first
+// (CaptureWindowGeometry, QuillmarkMain.h).
 void SavePreferences();
-// Copies the frame position and inner size of the main window and of the compilation window
-// into Prefs(); a window that does not exist gives 0 for all four.
-void CaptureWindowGeometry();

@@ -1,15 +1,8 @@
 #include "QuillmarkSave.h"
 
+#include "Common/SafeFile.h"
 #include "Platform.h"
 #include "QuillmarkStructures.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,7 +12,8 @@ constexpr char kLineBreak[] = "\r\n";
 // than tab, line feed and carriage return, the non-characters FFFE and FFFF, and halves of
 // surrogate pairs that stand alone. Written as they are, they would make the file unreadable.
 bool IsXmlChar(char32_t c) {
-    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
+    if (c < 0x20)
+        return c == '\t' || c == '\n' || c == '\r';
     return c < 0xD800 || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF);
 }
 
@@ -34,7 +28,8 @@ QByteArray XmlUtf8(const QString& text) {
             break;
         }
     }
-    if (clean) return text.toUtf8();
+    if (clean)
+        return text.toUtf8();
     QString safe;
     safe.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -54,7 +49,7 @@ QByteArray XmlUtf8(const QString& text) {
 // Builds the document text directly; the layout is that of an element tree written with
 // two-space indentation and CR LF line breaks.
 class DocumentWriter {
-  public:
+public:
     explicit DocumentWriter(QByteArray& out) : out_(out) {}
 
     void Line(int depth) {
@@ -111,7 +106,7 @@ class DocumentWriter {
         CloseEmpty();
     }
 
-  private:
+private:
     // Line breaks and tabs in a value are written as references: written as they are, the
     // reader would get spaces back. A CR LF pair becomes one line feed, which the reader turns
     // into the line break of the file, CR LF again.
@@ -165,8 +160,10 @@ QString WithProjectExtension(const QString& path, bool ignoreCase) {
         std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     QString extension = dot > slash ? path.mid(dot + 1) : QString();
-    if (ignoreCase) extension = extension.toLower();
-    if (extension != QLatin1String("nxl")) return path + QStringLiteral(".nxl");
+    if (ignoreCase)
+        extension = extension.toLower();
+    if (extension != QLatin1String("nxl"))
+        return path + QStringLiteral(".nxl");
     return path;
 }
 
@@ -222,8 +219,10 @@ QByteArray ProjectDocumentText() {
     w.StartTag("notels");
     bool anyNotel = false;
     for (const Notel& n : project.notels) {
-        if (n.type == COMPILATION_NOTEL_TYPE) continue;
-        if (!anyNotel) w.CloseStart();
+        if (n.type == COMPILATION_NOTEL_TYPE)
+            continue;
+        if (!anyNotel)
+            w.CloseStart();
         anyNotel = true;
         w.Line(3);
         w.StartTag("notel");
@@ -256,32 +255,6 @@ QByteArray ProjectDocumentText() {
     w.EndTag("quillmark");
     out.append(kLineBreak);
     return out;
-}
-
-bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error) {
-    QSaveFile file(path);
-    auto fail = [&](const QString& why) {
-        file.cancelWriting();
-        if (error) *error = why;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    // Qt names some failed writes (a file size limit, for one) only as an unknown error; the
-    // system's reason is clearer.
-    errno = 0;
-    if (file.write(data) != data.size() || !file.flush())
-        return fail(errno ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
-    // The data must be on the disk before the new file replaces the old one.
-    if (::fsync(file.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.commit()) return fail(file.errorString());
-    // And the replacement itself, so that after a power loss the folder names the new file.
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 bool SaveProjectFile(const QString& path) {

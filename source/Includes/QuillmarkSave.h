@@ -15,6 +15,3 @@ QByteArray ProjectDocumentText();
 // is replaced in one step: it is always either the old or the new version. On failure the
 // box "Couldn not save as:" + path is shown and false is returned; nothing else changes.
 bool SaveProjectFile(const QString& path);
-
-// Writes `data` to `path` the same safe way; on failure returns false and sets `error`.
-bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error = nullptr);

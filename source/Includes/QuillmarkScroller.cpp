@@ -1,7 +1,7 @@
 #include "QuillmarkScroller.h"
 
-#include "Func_Notels.h"
-#include "QuillmarkStructures.h"
+#include "Func_NotelsDraw.h"
+#include "QuillmarkAppState.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,6 +73,16 @@ QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int heigh
 void RepaintWorkspace() {
     if (QWidget* view = App().workspace)
         view->repaint();
+}
+
+void RedrawWorkspace() {
+    // The workspace's paint renders the picture itself; only without a shown workspace is it
+    // rendered here, so a redraw renders once.
+    QWidget* view = App().workspace;
+    if (view && view->isVisible())
+        RepaintWorkspace();
+    else
+        DrawAllNotels();
 }
 
 QPoint WorkspaceScrollPosition() { return GetScrollPosition(App().workspace); }

@@ -43,6 +43,8 @@ QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int heigh
 
 // Repaints the workspace at once; call it after changing notels.
 void RepaintWorkspace();
+// Draws all notels into the workspace picture and repaints the workspace.
+void RedrawWorkspace();
 
 // The workspace's current scroll positions: the picture point at the view's top-left corner.
 // (0, 0) while there is no workspace.

@@ -1,7 +1,7 @@
 #include "QuillmarkShortcuts.h"
 
-#include "QuillmarkCommands.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
+#include "QuillmarkCommandNumbers.h"
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QKeySequence>

@@ -1,22 +1,15 @@
-// The program's records: one notel, the open project, the application's runtime state and the
-// preferences. Each has exactly one global instance, reached through App(), Project() and
-// Prefs(); ResetGlobalState() gives fresh ones (start of the program, and between tests).
+// The model's records: one notel, the theme, the open project and the preferences. The project
+// and the preferences have one global instance each, reached through Project() and Prefs().
+// The windows' own state is AppState (QuillmarkAppState.h).
 #pragma once
 
 #include "QuillmarkConstants.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <vector>
-
-class QWidget;
-class QMenu;
-class QTextEdit;
-class QTimer;
 
 struct Notel {
     int id = 0;
@@ -62,7 +55,7 @@ struct CompilationEntry {
 struct ProjectState {
     // The notel store: list order is the order of drawing, hit testing and saving.
     std::vector<Notel> notels;
-    int cursor = -1; // index of the current notel, -1 for none
+    int cursor = -1;     // index of the current notel, -1 for none
     int nextNotelId = 0; // not reset by ResetProject
 
     Theme theme;
@@ -76,41 +69,10 @@ struct ProjectState {
     int targetWordCount = 0;
 
     QImage workspacePicture; // null while none exists
-};
 
-struct AppState {
+    int selectedNotelId = -1; // the notel selected on the workspace, -1 for none
+    // The theme a new project gets, and the one drawn when a project's theme is missing.
     QString defaultThemeName = QStringLiteral("Book");
-    QFont standardFont;
-    QFont titleFont;
-    QPointer<QWidget> mainWindow;
-    QPointer<QWidget> workspace;
-    QPointer<QTextEdit> hiddenRichEdit;
-    int menuBarHeight = 0;
-    int selectedNotelId = -1;
-    QPointer<QWidget> compilationWindow; // null: the window does not exist
-    QString currentFile;
-    int quitRequested = 0;
-
-    // The main loop's view of the main window: a tick of BACKUP_TIMER waiting to be handled,
-    // and a close request of the main window.
-    QPointer<QTimer> backupTimer;
-    bool backupTickPending = false;
-    bool mainWindowCloseRequested = false;
-    // Set by a backup that could not be written and said so; cleared by one that succeeds.
-    bool backupFailureReported = false;
-    // Above 0: the backup timer's interval in ms in place of the minutes of the preferences,
-    // so that a test sees the timer fire without waiting for minutes.
-    int backupIntervalMsOverride = 0;
-
-    // Workspace mouse handling and pop-up menus.
-    QPointer<QMenu> workspacePopup;
-    QPointer<QMenu> notelPopup;
-    QPointer<QMenu> editorPopup;
-    QPointer<QMenu> compilationPopup;
-    int dragging = 0;
-    int dragNotelId = -1;
-    int dragOffsetX = 0;
-    int dragOffsetY = 0;
 };
 
 struct Preferences {
@@ -134,7 +96,8 @@ struct Preferences {
     std::array<QString, RECENT_FILE_SLOTS> recentFiles;
 };
 
-AppState& App();
 ProjectState& Project();
 Preferences& Prefs();
-void ResetGlobalState();
+// Fresh project, preferences and project listeners; ResetGlobalState() (QuillmarkAppState.h)
+// resets these together with the other tables and the windows' state.
+void ResetModelState();

@@ -20,9 +20,7 @@ bool ThemeFileExists(const QString& name) {
     return info.isFile() && info.size() > 0;
 }
 
-QString TwoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 Colour ReadColour(const IniFile& ini, const QString& key, const QString& fallback) {
     return valHex(ini.ReadText(key, fallback));
@@ -32,7 +30,8 @@ Colour ReadColour(const IniFile& ini, const QString& key, const QString& fallbac
 // be opened leaves the record as it was.
 void ReadTheme(const QString& name, Theme& theme) {
     IniFile ini;
-    if (!ini.OpenForReading(ThemeFile(name))) return;
+    if (!ini.OpenForReading(ThemeFile(name)))
+        return;
 
     ini.SelectGroup(QStringLiteral("Theme"));
     theme.iconFolder = ini.ReadText(QStringLiteral("IconFolder"));
@@ -51,7 +50,8 @@ void ReadTheme(const QString& name, Theme& theme) {
     int typeCount = 0;
     for (; typeCount < THEME_TYPE_SLOTS; ++typeCount) {
         const QString type = ini.ReadText(QStringLiteral("Type_") + TwoDigits(typeCount));
-        if (type.isEmpty()) break;
+        if (type.isEmpty())
+            break;
         theme.types[static_cast<size_t>(typeCount)].name = type;
     }
 
@@ -71,7 +71,8 @@ void ReadTheme(const QString& name, Theme& theme) {
         ini.ReadText(QStringLiteral("Description"), QStringLiteral("State Description"));
     for (int n = 0; n < THEME_STATE_SLOTS; ++n) {
         const QString state = ini.ReadText(QStringLiteral("State_") + TwoDigits(n));
-        if (state.isEmpty()) break;
+        if (state.isEmpty())
+            break;
         theme.states << state;
     }
 }
@@ -83,9 +84,7 @@ QStringList& ThemeNames() {
     return names;
 }
 
-void ListThemes() {
-    ThemeNames() = IniFileBaseNames(QStringLiteral("Themes"));
-}
+void ListThemes() { ThemeNames() = IniFileBaseNames(QStringLiteral("Themes")); }
 
 bool LoadTheme(ThemeLoad when) {
     Theme& theme = Project().theme;
@@ -95,10 +94,11 @@ bool LoadTheme(ThemeLoad when) {
     }
     ShowMessage(QStringLiteral("Error"),
                 QStringLiteral("Theme '") + theme.name + QStringLiteral("' not Found!"));
-    if (when == ThemeLoad::StartUp) Terminate();
+    if (when == ThemeLoad::StartUp)
+        Terminate();
 
     // The project is drawn with the standard theme but keeps its own theme name.
-    for (const QString& standard : {App().defaultThemeName, QStringLiteral("Book")}) {
+    for (const QString& standard : {Project().defaultThemeName, QStringLiteral("Book")}) {
         if (standard != theme.name && ThemeFileExists(standard)) {
             ReadTheme(standard, theme);
             return false;

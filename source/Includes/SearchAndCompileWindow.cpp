@@ -1,7 +1,7 @@
 #include "SearchAndCompileWindow.h"
 
 #include "Func_Compilations.h"
-#include "QuillmarkStructures.h"
+#include "QuillmarkAppState.h"
 #include "WindowControls.h"
 #include "ZaruZevi/ZaruZevi.h"
 
@@ -24,9 +24,7 @@ struct SearchWindowControls {
 };
 SearchWindowControls gSearch;
 
-bool Ticked(const QCheckBox* box) {
-    return box && box->isChecked();
-}
+bool Ticked(const QCheckBox* box) { return box && box->isChecked(); }
 
 int SearchClicked(EventRecord& record) {
     SearchOptions options;
@@ -40,14 +38,13 @@ int SearchClicked(EventRecord& record) {
 }
 
 int HideSearchWindow(EventRecord&) {
-    if (gSearch.window) gSearch.window->hide();
+    if (gSearch.window)
+        gSearch.window->hide();
     return 1;
 }
 
 // The close box leaves the window open; only "Schließen" hides it.
-int IgnoreClose(EventRecord&) {
-    return 1;
-}
+int IgnoreClose(EventRecord&) { return 1; }
 
 void CreateSearchWindow() {
     QWidget* window = NewToolWindow(App().mainWindow, QStringLiteral("searchWindow"),
@@ -90,12 +87,14 @@ void ShowSearchWindow() {
 }
 
 qsizetype TextPosition(const QString& field, const QString& text, bool matchCase) {
-    if (field.isEmpty() || text.isEmpty()) return 0;
+    if (field.isEmpty() || text.isEmpty())
+        return 0;
     return field.indexOf(text, 0, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1;
 }
 
 void SearchAndCompile(const QString& text, const SearchOptions& options) {
-    if (options.clearFirst) ClearCompilation();
+    if (options.clearFirst)
+        ClearCompilation();
     // Ids already in the compilation, so that adding stays linear in the number of notels.
     std::unordered_set<int> present;
     for (const CompilationEntry& entry : Project().compilationEntries)
@@ -103,7 +102,8 @@ void SearchAndCompile(const QString& text, const SearchOptions& options) {
     auto& entries = Project().compilationEntries;
     for (const Notel& n : Project().notels) {
         qsizetype found = 0;
-        if (found < 1 && options.contents) found = TextPosition(n.content, text, options.matchCase);
+        if (found < 1 && options.contents)
+            found = TextPosition(n.content, text, options.matchCase);
         if (found < 1 && options.descriptions)
             found = TextPosition(n.desc, text, options.matchCase);
         if (found > 0 && present.insert(n.id).second)

@@ -13,7 +13,8 @@ QWidget* NewToolWindow(QWidget* owner, const QString& name, const QString& title
 
 // Names a new control and puts it at its client position.
 template <typename T> T* Place(T* control, const char* name, QRect geometry) {
-    if (name) control->setObjectName(QString::fromLatin1(name));
+    if (name)
+        control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     return control;
 }

@@ -91,7 +91,8 @@ inline bool ApplyLimits(const ChildLimits& limits) {
         const qint64 now = CurrentAddressSpace();
         if (now <= 0)
             return false;
-        const rlimit as{rlim_t(now + limits.extraAddressSpace), rlim_t(now + limits.extraAddressSpace)};
+        const rlimit as{rlim_t(now + limits.extraAddressSpace),
+                        rlim_t(now + limits.extraAddressSpace)};
         if (::setrlimit(RLIMIT_AS, &as) != 0)
             return false;
     }

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 class EditorAppTest : public RunningAppTest {
-  protected:
+protected:
     int AddWithContent(const QString& title, const QString& content) {
         return AddNotel(50, 50, title, QString(), 0, 0, content, -1, -1);
     }
@@ -27,7 +27,8 @@ class EditorAppTest : public RunningAppTest {
     NotelEditor* Open(int id) {
         OpenEditor(id);
         NotelEditor* editor = EditorOf(FindEditorWindow(id));
-        if (editor && !QTest::qWaitForWindowActive(editor->window)) return nullptr;
+        if (editor && !QTest::qWaitForWindowActive(editor->window))
+            return nullptr;
         return editor;
     }
 
@@ -38,7 +39,8 @@ class EditorAppTest : public RunningAppTest {
         QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) QTest::keyClick(edit, Qt::Key_Return);
+            if (i > 0)
+                QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClicks(edit, lines[i]);
         }
     }
@@ -49,13 +51,16 @@ class EditorAppTest : public RunningAppTest {
     static bool ChooseEditorItem(NotelEditor* editor, const char* menuTitle, int number) {
         QMenu* menu = editor->window->findChild<QMenu*>(QStringLiteral("editorMenu") +
                                                         QString::fromUtf8(menuTitle));
-        if (!menu) return false;
+        if (!menu)
+            return false;
         QMenuBar* bar = editor->menuBar;
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(menu->menuAction()).center());
-        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            return false;
         QAction* action = Item(menu, number);
-        if (!action) return false;
+        if (!action)
+            return false;
         Click(menu, action);
         return true;
     }
@@ -76,7 +81,8 @@ class EditorAppTest : public RunningAppTest {
         QAction* action =
             editor->toolbar->findChild<QAction*>(QStringLiteral("toolItem%1").arg(number));
         QWidget* button = action ? editor->toolbar->widgetForAction(action) : nullptr;
-        if (!button) return false;
+        if (!button)
+            return false;
         QTest::mouseClick(button, Qt::LeftButton);
         return true;
     }

@@ -5,8 +5,8 @@
 #include "EditorSearchWindow.h"
 #include "Func_Compilations.h"
 #include "Platform.h"
+#include "QuillmarkAppState.h"
 #include "QuillmarkEditor.h"
-#include "QuillmarkStructures.h"
 #include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
@@ -37,7 +37,7 @@ struct RequesterRecord {
 };
 
 class FakePlatform final : public Platform {
-  public:
+public:
     std::vector<MessageRecord> messages;
     std::vector<RequesterRecord> requesters;
     std::deque<QString> requesterAnswers; // an empty answer is a cancel
@@ -50,7 +50,8 @@ class FakePlatform final : public Platform {
 
     void ShowMessageBox(const QString& title, const QString& text, QWidget*) override {
         messages.push_back({title, text});
-        if (onMessage) onMessage(messages.back());
+        if (onMessage)
+            onMessage(messages.back());
     }
     QString OpenFileRequester(const QString& title, const QString& pattern,
                               const QString& defaultName) override {
@@ -70,16 +71,18 @@ class FakePlatform final : public Platform {
     }
     QDateTime LocalDateTime() override { return now; }
     int RandomInt(int low, int high) override {
-        if (randomAnswers.empty()) return low;
+        if (randomAnswers.empty())
+            return low;
         const int value = randomAnswers.front();
         randomAnswers.pop_front();
         return std::clamp(value, low, high);
     }
 
-  private:
+private:
     QString Answer(RequesterRecord record) {
         requesters.push_back(std::move(record));
-        if (requesterAnswers.empty()) return QString();
+        if (requesterAnswers.empty())
+            return QString();
         QString answer = requesterAnswers.front();
         requesterAnswers.pop_front();
         return answer;
@@ -89,7 +92,7 @@ class FakePlatform final : public Platform {
 // Installs a fresh FakePlatform and fresh global state for each test, and puts the Qt
 // platform back afterwards.
 class QuillmarkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
@@ -119,11 +122,12 @@ class QuillmarkTest : public ::testing::Test {
     // its button down); a release that holds none brings both back to no button.
     static void ReleaseMouseButtons() {
         QTestPrivate::qtestMouseButtons = Qt::NoButton;
-        if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            return;
         QWindow anywhere;
         QTest::mouseRelease(&anywhere, Qt::LeftButton, {}, QPoint(-5000, -5000));
     }
 
-  private:
+private:
     FakePlatform* platform_ = nullptr;
 };

@@ -30,8 +30,7 @@ protected:
         return window_->findChild<QMenu*>(QString::fromLatin1(objectName));
     }
     static QAction* Item(QMenu* menu, int number) {
-        return menu ? menu->findChild<QAction*>(QStringLiteral("menuItem%1").arg(number))
-                    : nullptr;
+        return menu ? menu->findChild<QAction*>(QStringLiteral("menuItem%1").arg(number)) : nullptr;
     }
 
     // Opens a menu of the menu bar with a click on its title.
@@ -40,7 +39,8 @@ protected:
         if (!menu)
             return nullptr;
         QMenuBar* bar = window_->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(menu->menuAction()).center());
         return menu->isVisible() ? menu : nullptr;
     }
 

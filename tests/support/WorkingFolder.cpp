@@ -10,14 +10,16 @@
 
 bool CopyFolder(const QString& from, const QString& to) {
     const QDir source(from);
-    if (!source.exists() || !QDir().mkpath(to)) return false;
+    if (!source.exists() || !QDir().mkpath(to))
+        return false;
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
         const bool ok = it.fileInfo().isDir() ? QDir().mkpath(target) : QFile::copy(path, target);
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -33,9 +35,7 @@ WorkingFolder::WorkingFolder(Contents contents) : previous_(QDir::currentPath())
     EXPECT_TRUE(QDir::setCurrent(dir_.path()));
 }
 
-WorkingFolder::~WorkingFolder() {
-    QDir::setCurrent(previous_);
-}
+WorkingFolder::~WorkingFolder() { QDir::setCurrent(previous_); }
 
 QString WorkingFolder::Path(const QString& relative) const {
     return relative.isEmpty() ? dir_.path() : dir_.filePath(relative);

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 class WorkingFolder {
-  public:
+public:
     enum Contents { Empty, ShippedData };
 
     // Makes the folder the current one; with ShippedData it first receives a copy of the
@@ -26,7 +26,7 @@ class WorkingFolder {
     QByteArray Read(const QString& relative) const;
     bool Exists(const QString& relative) const;
 
-  private:
+private:
     QTemporaryDir dir_;
     QString previous_;
 };

@@ -15,8 +15,8 @@ int Rnd(double v) {
 
 } // namespace
 
-void BoxIntersect(float x1f, float y1f, float x2f, float y2f, float leftf, float topf,
-                  float rightf, float bottomf, QPoint& point) {
+void BoxIntersect(float x1f, float y1f, float x2f, float y2f, float leftf, float topf, float rightf,
+                  float bottomf, QPoint& point) {
     const double x1 = x1f, y1 = y1f, x2 = x2f, y2 = y2f;
     const double left = leftf, top = topf, right = rightf, bottom = bottomf;
 

@@ -21,7 +21,8 @@ bool SizeAllowed(qint64 width, qint64 height) {
 
 // libpng's opaque pictures become RGB32, the others ARGB32.
 QImage Finished(const QImage& image) {
-    if (image.isNull()) return image;
+    if (image.isNull())
+        return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                          : QImage::Format_RGB32);
 }
@@ -45,40 +46,45 @@ struct PngJob {
 
 void PngRead(png_structp png, png_bytep out, size_t length) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (length > job->size - job->position) png_error(png, "cut short");
+    if (length > job->size - job->position)
+        png_error(png, "cut short");
     std::memcpy(out, job->data + job->position, length);
     job->position += length;
 }
 
-[[noreturn]] void PngError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
 bool RunPng(png_structp png, PngJob* job) {
-    if (setjmp(png_jmpbuf(png))) return false;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     job->info = png_create_info_struct(png);
-    if (!job->info) return false;
+    if (!job->info)
+        return false;
     png_set_read_fn(png, job, PngRead);
     png_set_user_limits(png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
     png_set_chunk_malloc_max(png, 8 << 20);
     png_read_info(png, job->info);
     const png_uint_32 width = png_get_image_width(png, job->info);
     const png_uint_32 height = png_get_image_height(png, job->info);
-    if (!SizeAllowed(width, height)) return false;
+    if (!SizeAllowed(width, height))
+        return false;
     const bool alpha = (png_get_color_type(png, job->info) & PNG_COLOR_MASK_ALPHA) ||
                        png_get_valid(png, job->info, PNG_INFO_tRNS);
     // Everything becomes 8-bit R, G, B, A (or X) in memory order.
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
-    if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (!alpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, job->info);
-    if (png_get_rowbytes(png, job->info) != size_t(width) * 4) return false;
+    if (png_get_rowbytes(png, job->info) != size_t(width) * 4)
+        return false;
     job->image = QImage(static_cast<int>(width), static_cast<int>(height),
                         alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    if (job->image.isNull()) return false;
+    if (job->image.isNull())
+        return false;
     job->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         job->rows[y] = job->image.scanLine(static_cast<int>(y));
@@ -117,7 +123,8 @@ struct JpegJob {
 // libjpeg decodes a file that ends early or holds broken data with warnings only, filling the
 // rest grey; such a picture is not taken.
 void JpegMessage(j_common_ptr cinfo, int level) {
-    if (level >= 0) return;
+    if (level >= 0)
+        return;
     switch (cinfo->err->msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
@@ -138,13 +145,16 @@ void JpegProgress(j_common_ptr cinfo) {
 
 bool RunJpeg(JpegJob* job, const unsigned char* data, unsigned long size) {
     jpeg_decompress_struct* cinfo = &job->cinfo;
-    if (setjmp(job->errors.jump)) return false;
+    if (setjmp(job->errors.jump))
+        return false;
     jpeg_create_decompress(cinfo);
     cinfo->mem->max_memory_to_use = 256L << 20;
     cinfo->progress = &job->progress;
     jpeg_mem_src(cinfo, data, size);
-    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    if (!SizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
+    if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!SizeAllowed(cinfo->image_width, cinfo->image_height))
+        return false;
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const int components = cmyk ? 4 : 3;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -154,14 +164,16 @@ bool RunJpeg(JpegJob* job, const unsigned char* data, unsigned long size) {
         return false;
     job->image = QImage(static_cast<int>(cinfo->output_width),
                         static_cast<int>(cinfo->output_height), QImage::Format_RGB32);
-    if (job->image.isNull()) return false;
+    if (job->image.isNull())
+        return false;
     job->row.resize(size_t(cinfo->output_width) * components);
     // Adobe writes CMYK inverted.
     const bool inverted = cinfo->saw_Adobe_marker;
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
         JSAMPROW row = job->row.data();
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
+            return false;
         auto* out = reinterpret_cast<QRgb*>(job->image.scanLine(y));
         const JSAMPLE* in = job->row.data();
         for (JDIMENSION x = 0; x < cinfo->output_width; ++x, in += components) {
@@ -187,7 +199,7 @@ bool RunJpeg(JpegJob* job, const unsigned char* data, unsigned long size) {
 
 // Little-endian reads that never leave the data.
 class Bytes {
-  public:
+public:
     Bytes(const uchar* data, size_t size) : data_(data), size_(size) {}
     explicit Bytes(const QByteArray& bytes)
         : Bytes(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size())) {}
@@ -204,7 +216,7 @@ class Bytes {
     qint32 S32(size_t offset) const { return qFromLittleEndian<qint32>(data_ + offset); }
     Bytes Slice(size_t offset, size_t length) const { return {data_ + offset, length}; }
 
-  private:
+private:
     const uchar* data_;
     size_t size_;
 };
@@ -230,7 +242,8 @@ struct Channel {
         }
     }
     int Of(quint32 pixel, int absent) const {
-        if (!mask) return absent;
+        if (!mask)
+            return absent;
         return static_cast<int>((quint64((pixel & mask) >> shift) * 255 + max / 2) / max);
     }
 };
@@ -248,9 +261,11 @@ struct Dib {
 
 // Reads a DIB header (core or info, any version) with its masks and palette at `offset`.
 bool ReadDib(const Bytes& b, size_t offset, bool icon, Dib& dib) {
-    if (!b.Has(offset, 4)) return false;
+    if (!b.Has(offset, 4))
+        return false;
     const quint32 headerSize = b.U32(offset);
-    if (headerSize < 12 || !b.Has(offset, headerSize)) return false;
+    if (headerSize < 12 || !b.Has(offset, headerSize))
+        return false;
     quint32 colours = 0;
     size_t entrySize = 4;
     if (headerSize == 12) {
@@ -273,8 +288,10 @@ bool ReadDib(const Bytes& b, size_t offset, bool icon, Dib& dib) {
         dib.topDown = true;
         dib.height = -dib.height;
     }
-    if (icon) dib.height /= 2;
-    if (!SizeAllowed(dib.width, dib.height)) return false;
+    if (icon)
+        dib.height /= 2;
+    if (!SizeAllowed(dib.width, dib.height))
+        return false;
 
     size_t at = offset + headerSize;
     switch (dib.compression) {
@@ -291,14 +308,17 @@ bool ReadDib(const Bytes& b, size_t offset, bool icon, Dib& dib) {
         break;
     case BI_RLE8:
     case BI_RLE4:
-        if (icon || dib.bpp != (dib.compression == BI_RLE8 ? 8 : 4)) return false;
+        if (icon || dib.bpp != (dib.compression == BI_RLE8 ? 8 : 4))
+            return false;
         break;
     case BI_BITFIELDS:
     case BI_ALPHABITFIELDS:
-        if (dib.bpp != 16 && dib.bpp != 32) return false;
+        if (dib.bpp != 16 && dib.bpp != 32)
+            return false;
         if (headerSize == 40) {
             const int count = dib.compression == BI_ALPHABITFIELDS ? 4 : 3;
-            if (!b.Has(at, 4 * count)) return false;
+            if (!b.Has(at, 4 * count))
+                return false;
             for (int i = 0; i < count; ++i)
                 dib.masks[i] = b.U32(at + 4 * size_t(i));
             at += 4 * size_t(count);
@@ -310,10 +330,13 @@ bool ReadDib(const Bytes& b, size_t offset, bool icon, Dib& dib) {
 
     if (dib.bpp <= 8) {
         const quint32 maxColours = 1u << dib.bpp;
-        if (colours == 0) colours = maxColours;
-        if (colours > 256) return false;
+        if (colours == 0)
+            colours = maxColours;
+        if (colours > 256)
+            return false;
     }
-    if (!b.Has(at, quint64(colours) * entrySize)) return false;
+    if (!b.Has(at, quint64(colours) * entrySize))
+        return false;
     dib.palette.reserve(colours);
     for (quint32 i = 0; i < colours; ++i, at += entrySize)
         dib.palette.push_back(qRgb(b.U8(at + 2), b.U8(at + 1), b.U8(at)));
@@ -321,9 +344,7 @@ bool ReadDib(const Bytes& b, size_t offset, bool icon, Dib& dib) {
     return true;
 }
 
-quint64 RowBytes(qint64 width, int bpp) {
-    return (quint64(width) * bpp + 31) / 32 * 4;
-}
+quint64 RowBytes(qint64 width, int bpp) { return (quint64(width) * bpp + 31) / 32 * 4; }
 
 QRgb PaletteColour(const Dib& dib, unsigned index) {
     return index < dib.palette.size() ? dib.palette[index] : qRgb(0, 0, 0);
@@ -375,13 +396,15 @@ bool ReadRunLengthPixels(const Bytes& b, size_t offset, const Dib& dib, QImage& 
     std::vector<uchar> indices(size_t(dib.width * dib.height), 0);
     qint64 x = 0, row = 0;
     auto put = [&](unsigned index) {
-        if (x < dib.width && row < dib.height) indices[size_t(row * dib.width + x)] = uchar(index);
+        if (x < dib.width && row < dib.height)
+            indices[size_t(row * dib.width + x)] = uchar(index);
         ++x;
     };
     size_t at = offset;
     bool ended = false;
     while (!ended) {
-        if (!b.Has(at, 2)) return false;
+        if (!b.Has(at, 2))
+            return false;
         const unsigned count = b.U8(at), value = b.U8(at + 1);
         at += 2;
         if (count > 0) {
@@ -397,13 +420,15 @@ bool ReadRunLengthPixels(const Bytes& b, size_t offset, const Dib& dib, QImage& 
             ended = true;
             break;
         case 2:
-            if (!b.Has(at, 2)) return false;
+            if (!b.Has(at, 2))
+                return false;
             x += b.U8(at), row += b.U8(at + 1);
             at += 2;
             break;
         default: {
             const size_t bytes = four ? (value + 1) / 2 : value;
-            if (!b.Has(at, bytes)) return false;
+            if (!b.Has(at, bytes))
+                return false;
             for (unsigned i = 0; i < value; ++i)
                 put(four ? (b.U8(at + i / 2) >> (i % 2 ? 0 : 4)) & 0xF : b.U8(at + i));
             at += bytes + bytes % 2;
@@ -422,7 +447,8 @@ bool AnyAlpha(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0) return true;
+            if (qAlpha(line[x]) != 0)
+                return true;
     }
     return false;
 }
@@ -445,17 +471,21 @@ QImage DecodeDib(const Bytes& b, const Dib& dib, size_t pixels, bool icon) {
     // taken: a cut file declaring a large picture costs nothing.
     const quint64 colourBytes = RowBytes(dib.width, dib.bpp) * quint64(dib.height);
     const quint64 maskBytes = icon ? RowBytes(dib.width, 1) * quint64(dib.height) : 0;
-    if (!rle && !b.Has(pixels, colourBytes + maskBytes)) return QImage();
+    if (!rle && !b.Has(pixels, colourBytes + maskBytes))
+        return QImage();
     QImage image(static_cast<int>(dib.width), static_cast<int>(dib.height), QImage::Format_ARGB32);
-    if (image.isNull()) return QImage();
+    if (image.isNull())
+        return QImage();
     if (rle) {
-        if (!ReadRunLengthPixels(b, pixels, dib, image)) return QImage();
+        if (!ReadRunLengthPixels(b, pixels, dib, image))
+            return QImage();
     } else {
         ReadPixels(b, pixels, dib, image);
     }
     // A fourth byte or alpha mask that is zero everywhere means "no alpha", not "invisible".
     const bool alpha = dib.masks[3] != 0 && AnyAlpha(image);
-    if (!alpha) MakeOpaque(image);
+    if (!alpha)
+        MakeOpaque(image);
     if (icon && !alpha) {
         const size_t maskAt = pixels + size_t(colourBytes);
         const quint64 stride = RowBytes(dib.width, 1);
@@ -463,7 +493,8 @@ QImage DecodeDib(const Bytes& b, const Dib& dib, size_t pixels, bool icon) {
             const uchar* in = b.at(maskAt + size_t(stride * quint64(row)));
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(ImageRow(dib, row)));
             for (qint64 x = 0; x < dib.width; ++x)
-                if ((in[x / 8] >> (7 - x % 8)) & 1) out[x] = qRgba(0, 0, 0, 0);
+                if ((in[x / 8] >> (7 - x % 8)) & 1)
+                    out[x] = qRgba(0, 0, 0, 0);
         }
     }
     return alpha || icon ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -476,9 +507,11 @@ bool StartsWith(const QByteArray& bytes, const char* prefix, qsizetype length) {
 } // namespace
 
 QImage DecodePng(const QByteArray& bytes) {
-    if (!StartsWith(bytes, kPngSignature, 8)) return QImage();
+    if (!StartsWith(bytes, kPngSignature, 8))
+        return QImage();
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return QImage();
+    if (!png)
+        return QImage();
     PngJob job;
     job.data = reinterpret_cast<const png_byte*>(bytes.constData());
     job.size = size_t(bytes.size());
@@ -488,7 +521,8 @@ QImage DecodePng(const QByteArray& bytes) {
 }
 
 QImage DecodeJpeg(const QByteArray& bytes) {
-    if (!StartsWith(bytes, "\xFF\xD8\xFF", 3)) return QImage();
+    if (!StartsWith(bytes, "\xFF\xD8\xFF", 3))
+        return QImage();
     auto job = std::make_unique<JpegJob>();
     std::memset(&job->cinfo, 0, sizeof job->cinfo);
     job->cinfo.err = jpeg_std_error(&job->errors.manager);
@@ -504,19 +538,24 @@ QImage DecodeJpeg(const QByteArray& bytes) {
 
 QImage DecodeBmp(const QByteArray& bytes) {
     const Bytes b(bytes);
-    if (!StartsWith(bytes, "BM", 2) || !b.Has(0, 14)) return QImage();
+    if (!StartsWith(bytes, "BM", 2) || !b.Has(0, 14))
+        return QImage();
     Dib dib;
-    if (!ReadDib(b, 14, false, dib)) return QImage();
+    if (!ReadDib(b, 14, false, dib))
+        return QImage();
     const quint32 pixels = b.U32(10);
-    if (pixels < 14 || pixels >= b.size()) return QImage();
+    if (pixels < 14 || pixels >= b.size())
+        return QImage();
     return DecodeDib(b, dib, pixels, false);
 }
 
 QImage DecodeIco(const QByteArray& bytes) {
     const Bytes b(bytes);
-    if (!b.Has(0, 6) || b.U16(0) != 0 || (b.U16(2) != 1 && b.U16(2) != 2)) return QImage();
+    if (!b.Has(0, 6) || b.U16(0) != 0 || (b.U16(2) != 1 && b.U16(2) != 2))
+        return QImage();
     const unsigned count = b.U16(4);
-    if (count == 0 || !b.Has(6, quint64(count) * 16)) return QImage();
+    if (count == 0 || !b.Has(6, quint64(count) * 16))
+        return QImage();
     size_t best = 0;
     quint64 bestRank = 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -524,24 +563,30 @@ QImage DecodeIco(const QByteArray& bytes) {
         const quint64 width = b.U8(entry) ? b.U8(entry) : 256;
         const quint64 height = b.U8(entry + 1) ? b.U8(entry + 1) : 256;
         const quint64 rank = (width * height) << 16 | b.U16(entry + 6);
-        if (rank > bestRank) bestRank = rank, best = entry;
+        if (rank > bestRank)
+            bestRank = rank, best = entry;
     }
     const quint32 length = b.U32(best + 8);
     const quint32 offset = b.U32(best + 12);
-    if (offset >= b.size()) return QImage();
+    if (offset >= b.size())
+        return QImage();
     const Bytes picture = b.Slice(offset, std::min<size_t>(length, b.size() - offset));
     if (picture.Has(0, 8) && std::memcmp(picture.at(0), kPngSignature, 8) == 0)
         return DecodePng(
             QByteArray(reinterpret_cast<const char*>(picture.at(0)), qsizetype(picture.size())));
     Dib dib;
-    if (!ReadDib(picture, 0, true, dib)) return QImage();
+    if (!ReadDib(picture, 0, true, dib))
+        return QImage();
     return DecodeDib(picture, dib, dib.end, true);
 }
 
 QImage DecodePicture(const QByteArray& bytes) {
-    if (StartsWith(bytes, kPngSignature, 8)) return DecodePng(bytes);
-    if (StartsWith(bytes, "\xFF\xD8\xFF", 3)) return DecodeJpeg(bytes);
-    if (StartsWith(bytes, "BM", 2)) return DecodeBmp(bytes);
+    if (StartsWith(bytes, kPngSignature, 8))
+        return DecodePng(bytes);
+    if (StartsWith(bytes, "\xFF\xD8\xFF", 3))
+        return DecodeJpeg(bytes);
+    if (StartsWith(bytes, "BM", 2))
+        return DecodeBmp(bytes);
     if (StartsWith(bytes, "\0\0\1\0", 4) || StartsWith(bytes, "\0\0\2\0", 4))
         return DecodeIco(bytes);
     return QImage();
@@ -549,6 +594,7 @@ QImage DecodePicture(const QByteArray& bytes) {
 
 QImage LoadPicture(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_PICTURE_FILE_BYTES) return QImage();
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_PICTURE_FILE_BYTES)
+        return QImage();
     return DecodePicture(file.read(MAX_PICTURE_FILE_BYTES));
 }

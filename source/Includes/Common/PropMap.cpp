@@ -19,7 +19,8 @@ QHash<const QObject*, InnerMap>& Store() {
 } // namespace
 
 int SetControlProperty(const QObject* id, const QString& name, intptr_t value) {
-    if (!id) return 0;
+    if (!id)
+        return 0;
     auto& store = Store();
     auto it = store.find(id);
     if (it == store.end()) {
@@ -41,9 +42,8 @@ intptr_t GetControlProperty(const QObject* id, const QString& name) {
 void RemoveControlProperty(const QObject* id, const QString& name) {
     auto& store = Store();
     const auto it = store.find(id);
-    if (it != store.end()) it->remove(name);
+    if (it != store.end())
+        it->remove(name);
 }
 
-void ResetControlProperties() {
-    Store().clear();
-}
+void ResetControlProperties() { Store().clear(); }

@@ -82,16 +82,10 @@ int Scroller::InnerHeight() const {
     return state_.innerHeight == -1 ? ClientRect().height() : state_.innerHeight;
 }
 
-int Scroller::HorizontalPosition() const {
-    return horizontal_->value();
-}
-int Scroller::VerticalPosition() const {
-    return vertical_->value();
-}
+int Scroller::HorizontalPosition() const { return horizontal_->value(); }
+int Scroller::VerticalPosition() const { return vertical_->value(); }
 
-int Scroller::MaxPosition(Qt::Orientation orientation) const {
-    return Bar(orientation)->maximum();
-}
+int Scroller::MaxPosition(Qt::Orientation orientation) const { return Bar(orientation)->maximum(); }
 
 void Scroller::BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const {
     *vertical = false;
@@ -149,7 +143,8 @@ void Scroller::UpdateScrollbars(bool keepPositions) {
         bar->setRange(0, ClampToInt(std::max<qint64>(0, inner - visiblePage)));
         bar->setPageStep(ClampToInt(std::max<qint64>(1, visiblePage)));
         bar->setSingleStep(std::max(1, state_.lineStep));
-        if (keepPositions) bar->setValue(ClampToInt(pos)); // the bar clamps it into its range
+        if (keepPositions)
+            bar->setValue(ClampToInt(pos)); // the bar clamps it into its range
         bar->setVisible(needed);
     };
     layBar(vertical_, state_.innerHeight, h, needVertical, vpos);
@@ -201,11 +196,13 @@ int Scroller::ApplyScrollCode(Qt::Orientation orientation, ScrollCode code, int 
         repaintAll = true;
         break;
     case ScrollCode::ThumbTrack:
-        if (!(state_.options & SCROLLER_TRACK_THUMB)) return old;
+        if (!(state_.options & SCROLLER_TRACK_THUMB))
+            return old;
         pos = std::clamp<qint64>(trackPosition, 0, maxPos);
         break;
     case ScrollCode::ThumbPosition:
-        if (state_.options & SCROLLER_TRACK_THUMB) return old;
+        if (state_.options & SCROLLER_TRACK_THUMB)
+            return old;
         pos = std::clamp<qint64>(trackPosition, 0, maxPos);
         break;
     }
@@ -270,13 +267,15 @@ void Scroller::OnBarAction(Qt::Orientation orientation, int action) {
 void Scroller::SetInnerWidth(int width, bool repaint) {
     state_.innerWidth = width;
     UpdateScrollbars(true);
-    if (repaint) update();
+    if (repaint)
+        update();
 }
 
 void Scroller::SetInnerHeight(int height, bool repaint) {
     state_.innerHeight = height;
     UpdateScrollbars(true);
-    if (repaint) update();
+    if (repaint)
+        update();
 }
 
 void Scroller::SetHorizontalPosition(int position, bool moveContent) {
@@ -284,7 +283,8 @@ void Scroller::SetHorizontalPosition(int position, bool moveContent) {
     if (position < 0 || qint64(position) > qint64(InnerWidth()) - ClientRect().width() ||
         position == old)
         return;
-    if (moveContent) MoveContent(Qt::Horizontal, old, position, false);
+    if (moveContent)
+        MoveContent(Qt::Horizontal, old, position, false);
     horizontal_->setValue(position);
 }
 
@@ -293,7 +293,8 @@ void Scroller::SetVerticalPosition(int position, bool moveContent) {
     if (position < 0 || qint64(position) > qint64(InnerHeight()) - ClientRect().height() ||
         position == old)
         return;
-    if (moveContent) MoveContent(Qt::Vertical, old, position, false);
+    if (moveContent)
+        MoveContent(Qt::Vertical, old, position, false);
     vertical_->setValue(position);
 }
 
@@ -303,12 +304,14 @@ void Scroller::paintEvent(QPaintEvent* event) {
 }
 
 void Scroller::resizeEvent(QResizeEvent* event) {
-    if (state_.updating == 0) UpdateScrollbars(true);
+    if (state_.updating == 0)
+        UpdateScrollbars(true);
     QWidget::resizeEvent(event);
 }
 
 void Scroller::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
     // The press belongs to this window; it does not travel on to the parent.
     event->accept();
 }
@@ -374,7 +377,8 @@ bool Scroller::eventFilter(QObject* watched, QEvent* event) {
 
 Scroller* CreateScroller(int x, int y, int width, int height, QWidget* parent, int innerWidth,
                          int innerHeight, int lineStep, int options) {
-    if (!parent) return nullptr;
+    if (!parent)
+        return nullptr;
     auto* scroller = new Scroller(parent, innerWidth, innerHeight, lineStep, options);
     scroller->setGeometry(x, y, width, height);
     scroller->UpdateScrollbars(false);
@@ -384,7 +388,8 @@ Scroller* CreateScroller(int x, int y, int width, int height, QWidget* parent, i
 
 int SendScrollerRequest(QWidget* widget, int request, int first, int second) {
     auto* scroller = qobject_cast<Scroller*>(widget);
-    if (!scroller) return 0;
+    if (!scroller)
+        return 0;
     switch (request) {
     case SCROLLER_GET_INNER_WIDTH:
         return scroller->InnerWidth();

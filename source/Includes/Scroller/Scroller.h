@@ -18,7 +18,7 @@ class QScrollBar;
 
 class Scroller : public QWidget {
     Q_OBJECT
-  public:
+public:
     Scroller(QWidget* parent, int innerWidth, int innerHeight, int lineStep, int options);
 
     // The requests of ScrollerRequestCode as member functions.
@@ -51,7 +51,7 @@ class Scroller : public QWidget {
     static int ScrollBarWidth();
     static int ScrollBarHeight();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,7 +59,7 @@ class Scroller : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void PlaceBars();
     // Which bars the inner size needs in a widget of w by h; takes their room off w and h.
     void BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const;

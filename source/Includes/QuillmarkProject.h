@@ -1,0 +1,27 @@
+// The operations on the project as a whole, shared by the commands and start-up: emptying it,
+// opening a project file and fetching its theme. The main window follows through
+// ProjectNotifier.h.
+#pragma once
+
+#include "QuillmarkThemes.h"
+
+#include <QString>
+
+// Empties the project (notels, compilation, theme, file name, selection) and ends any drag; the
+// id counter stays.
+void ResetProject();
+// Resets the project and loads `path` into it; a file that loads is the current file after.
+void OpenProjectFile(const QString& path);
+// A fresh workspace picture, the project's theme (see LoadTheme) and the title.
+void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
+
+extern const char* const kProjectFilePatternSave;
+
+// Saves the project under its current file; without one, or when that file is gone or a folder,
+// asks for a name first. A failed or cancelled save changes nothing.
+void SaveProject();
+// Asks for a name and saves the project under it.
+void SaveProjectAs();
+// Records a path among the recent files (at the front; a path already there changes nothing);
+// the main window rebuilds its menu bar.
+void AddRecentFile(const QString& path);
