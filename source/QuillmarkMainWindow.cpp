@@ -1,5 +1,6 @@
 #include "QuillmarkMainWindow.h"
 
+#include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
@@ -90,9 +91,6 @@ template <void (*Command)()> int RunThenDefault(EventRecord& record) {
     return 0;
 }
 
-// Shows a path as a menu text: an ampersand would otherwise mark a mnemonic.
-QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 } // namespace
 
 void BuildMenuBar() {
@@ -104,8 +102,8 @@ void BuildMenuBar() {
     bar->setObjectName(QStringLiteral("menuBar"));
     window->setMenuBar(bar);
 
-    QMenu* file =
-        bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
+    QMenu* file = bar->addMenu(
+        MenuText(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File"))));
     file->setObjectName(QStringLiteral("menuFile"));
     AddMenuItems(file, window,
                  {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
@@ -172,13 +170,9 @@ void LayoutWorkspace(int clientWidth, int clientHeight) {
     QWidget* workspace = App().workspace;
     if (!window || !workspace)
         return;
-    // The workspace fills the area between the menu bar and the status bar, two pixels
-    // narrower than the window.
-    // The status bar's own height may not be laid out yet when the window first gets its size.
-    const QStatusBar* status = window->statusBar();
-    const int statusHeight = status->isHidden() ? 0 : status->sizeHint().height();
-    workspace->setGeometry(0, 0, std::max(0, clientWidth - 2),
-                           std::max(0, clientHeight - App().menuBarHeight - statusHeight));
+    // The client area lies between the menu bar and the status bar; the workspace fills it,
+    // two pixels narrower.
+    workspace->setGeometry(0, 0, std::max(0, clientWidth - 2), std::max(0, clientHeight));
 }
 
 int MainWindowResized(EventRecord& record) {

@@ -1,5 +1,6 @@
 #include "QuillmarkWorkspaceMouse.h"
 
+#include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "NotelResources.h"
@@ -96,7 +97,17 @@ int ButtonDown(EventRecord& record) {
     return 1;
 }
 
+// The workspace's scroll bars are its non-client area: what happens there is theirs.
+bool OnTheBars(EventRecord& record) {
+    if (record.data2 == 0)
+        return false;
+    CallDefaultProcessing(record);
+    return true;
+}
+
 int MouseMove(EventRecord& record) {
+    if (OnTheBars(record))
+        return 0;
     AppState& app = App();
     if (app.dragging == 1 && app.dragNotelId != -1) {
         const QPoint p = ToWorkspace(record);
@@ -111,7 +122,9 @@ int MouseMove(EventRecord& record) {
 }
 
 int ButtonUp(EventRecord& record) {
-    if (record.button == 0 && record.data2 == 0) {
+    if (OnTheBars(record))
+        return 0;
+    if (record.button == 0) {
         App().dragging = 0;
         RedrawWorkspace();
     }
@@ -119,7 +132,9 @@ int ButtonUp(EventRecord& record) {
 }
 
 int DoubleClick(EventRecord& record) {
-    if (record.button == 0 && record.data2 == 0) {
+    if (OnTheBars(record))
+        return 0;
+    if (record.button == 0) {
         const QPoint p = ToWorkspace(record);
         const int hit = NotelAt(p.x(), p.y());
         if (hit != -1)
@@ -268,11 +283,11 @@ void ShowNotelPopup(int id, int sx, int sy) {
         AddItem(menu, CMD_EDIT, QStringLiteral("Edit"));
         AddItem(menu, CMD_DELETE, QStringLiteral("Löschen"));
         menu->addSeparator();
-        QMenu* states = menu->addMenu(project.theme.stateDescription);
+        QMenu* states = menu->addMenu(MenuText(project.theme.stateDescription));
         states->setObjectName(QStringLiteral("stateMenu"));
         const QStringList& names = project.theme.states;
         for (int i = 0; i < names.size() && i < THEME_STATE_SLOTS; ++i) {
-            QAction* action = AddItem(states, CMD_STATE_FIRST + i, names[i]);
+            QAction* action = AddItem(states, CMD_STATE_FIRST + i, MenuText(names[i]));
             action->setCheckable(true);
             action->setChecked(i == n.state);
         }

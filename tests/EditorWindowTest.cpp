@@ -151,6 +151,7 @@ TEST_F(EditorWindowTest, ResizingKeepsTheTextControlFillingTheWindowAboveTheStat
         EXPECT_EQ(text.left(), 1);
         EXPECT_EQ(text.top(), editor->topOffset + 1);
         EXPECT_LT(text.bottom(), window->statusBar()->geometry().top()) << size.width();
+        EXPECT_EQ(text.bottom(), window->statusBar()->geometry().top() - 4) << size.width();
         EXPECT_GT(text.height(), size.height() / 2) << size.width();
     }
 }

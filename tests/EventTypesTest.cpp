@@ -358,7 +358,9 @@ TEST_F(EventTypesTest, MenuCommandsReachTheirWindowByNumber) {
     SetEventHandler(&main, EVENT_COMMAND, Recorder(0), 72);
     SetEventHandler(&main, EVENT_COMMAND, Recorder(0), 73);
 
-    QCursor::setPos(main.mapToGlobal(QPoint(33, 44)));
+    // The client area is the central widget, below the menu bar and the toolbar.
+    ASSERT_EQ(ClientWidget(&main), main.centralWidget());
+    QCursor::setPos(main.centralWidget()->mapToGlobal(QPoint(33, 44)));
     undo->trigger();
     tool->trigger();
     EXPECT_EQ(got71, 0);
@@ -368,7 +370,7 @@ TEST_F(EventTypesTest, MenuCommandsReachTheirWindowByNumber) {
     EXPECT_EQ(seen[0].control, &main);
     EXPECT_EQ(seen[0].button, 0);
     EXPECT_EQ(seen[0].message, EVENT_MESSAGE_COMMAND);
-    EXPECT_EQ(QPoint(seen[0].x, seen[0].y), QPoint(33, 44)) << "the pointer in the window";
+    EXPECT_EQ(QPoint(seen[0].x, seen[0].y), QPoint(33, 44)) << "the pointer in the client area";
     EXPECT_EQ(seen[1].data1, 73);
     close->trigger();
     EXPECT_EQ(got71, 1);

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -75,6 +76,14 @@ TEST_F(MainWindowTest, TheFirstMenuTitleComesFromTheLanguageFile) {
     LanguageTexts().insert(QStringLiteral("menu_title_file"), QStringLiteral("Datei"));
     BuildMenuBar();
     EXPECT_EQ(window_->menuBar()->actions().first()->text(), QStringLiteral("Datei"));
+}
+
+TEST_F(MainWindowTest, AnAmpersandInTheLanguageFilesMenuTitleIsShownAsWritten) {
+    LanguageTexts().insert(QStringLiteral("menu_title_file"), QStringLiteral("Datei & Mehr"));
+    BuildMenuBar();
+    QAction* title = window_->menuBar()->actions().first();
+    EXPECT_EQ(title->iconText(), QStringLiteral("Datei & Mehr"));
+    EXPECT_TRUE(QKeySequence::mnemonic(title->text()).isEmpty());
 }
 
 TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {

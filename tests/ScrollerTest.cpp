@@ -1,5 +1,7 @@
 // The scroller container: bar layout, the requests, and scrolling by wheel, keys and bar.
 #include "Scroller/Scroller.h"
+#include "ZaruZevi/ZaruZevi.h"
+#include "support/EventRecorder.h"
 #include "support/FakePlatform.h"
 
 #include <QApplication>
@@ -324,6 +326,112 @@ TEST_F(ScrollerTest, WithoutThumbTrackingTheContentMovesOnlyWhenTheThumbIsReleas
     QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(60, 0));
     EXPECT_GT(Pos(s).x(), 0);
     EXPECT_EQ(Pos(s).x(), bar->sliderPosition());
+}
+
+// The event layer sees a scroller's bars as a scroll area's: its non-client area.
+class ScrollerEventsTest : public ScrollerTest {
+protected:
+    std::vector<Seen> seen;
+    EventHandler Recorder() {
+        return [this](EventRecord& r) {
+            seen.push_back({r.control, r.type, r.x, r.y, r.button, r.data1, r.data2, r.text,
+                            r.originalType, r.message, r.wParam, r.lParam, r.defaultWindow});
+            CallDefaultProcessing(r);
+            return 0;
+        };
+    }
+    std::vector<Seen> OfType(int type) const {
+        std::vector<Seen> out;
+        for (const Seen& one : seen)
+            if (one.type == type)
+                out.push_back(one);
+        return out;
+    }
+    void Watch(Scroller* s) {
+        for (int type : {EVENT_BUTTONDOWN, EVENT_BUTTONUP, EVENT_SCROLL, EVENT_SIZE})
+            ASSERT_EQ(SetEventHandler(s, type, Recorder()), 1);
+    }
+};
+
+TEST_F(ScrollerEventsTest, ClicksOnTheBarsAreNonClientAndReportTheirScrollCode) {
+    Scroller* s = Make(1000, 1000, 300, 300, 3, 25);
+    Watch(s);
+    const int page = s->ClientRect().height();
+    struct Case {
+        Qt::Orientation orientation;
+        QStyle::SubControl part;
+        int code;
+        QPoint position;
+    };
+    const Case cases[] = {
+        {Qt::Vertical, QStyle::SC_ScrollBarAddLine, 1, QPoint(0, 25)},
+        {Qt::Vertical, QStyle::SC_ScrollBarAddPage, 3, QPoint(0, 25 + page)},
+        {Qt::Vertical, QStyle::SC_ScrollBarSubLine, 0, QPoint(0, page)},
+        {Qt::Vertical, QStyle::SC_ScrollBarSubPage, 2, QPoint(0, 0)},
+        {Qt::Horizontal, QStyle::SC_ScrollBarAddLine, 1, QPoint(25, 0)},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        QScrollBar* bar = s->Bar(c.orientation);
+        const QPoint at = PartCentre(bar, c.part);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        EXPECT_EQ(Pos(s), c.position) << c.part << ": the bar still scrolls";
+        const auto down = OfType(EVENT_BUTTONDOWN);
+        ASSERT_EQ(down.size(), 1u) << c.part;
+        EXPECT_EQ(down[0].control, s);
+        EXPECT_EQ(down[0].data2, 1) << "non-client";
+        EXPECT_EQ(QPoint(down[0].x, down[0].y), bar->mapToGlobal(at)) << "screen coordinates";
+        ASSERT_EQ(OfType(EVENT_BUTTONUP).size(), 1u);
+        EXPECT_EQ(OfType(EVENT_BUTTONUP)[0].data2, 1);
+        const auto scroll = OfType(EVENT_SCROLL);
+        ASSERT_EQ(scroll.size(), 1u) << c.part;
+        EXPECT_EQ(scroll[0].control, s);
+        EXPECT_EQ(scroll[0].data2, c.code);
+        EXPECT_EQ(scroll[0].data1, c.orientation == Qt::Vertical ? c.position.y() : c.position.x());
+    }
+}
+
+TEST_F(ScrollerEventsTest, DraggingTheThumbReportsTheMovesAndTheEnd) {
+    Scroller* s = Make(1000, 1000, 300, 300, SCROLLER_TRACK_THUMB | SCROLLER_KEYS);
+    Watch(s);
+    QScrollBar* bar = s->Bar(Qt::Vertical);
+    const QPoint thumb = PartCentre(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(bar, thumb + QPoint(0, 40));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 40));
+    const auto scroll = OfType(EVENT_SCROLL);
+    ASSERT_GE(scroll.size(), 2u);
+    EXPECT_EQ(scroll.front().data2, 5) << "the thumb moves";
+    EXPECT_EQ(scroll.back().data2, 4) << "the thumb is let go";
+    EXPECT_GT(Pos(s).y(), 0);
+    EXPECT_EQ(scroll.back().data1, Pos(s).y());
+}
+
+TEST_F(ScrollerEventsTest, TheSizeReportedIsTheClientAreaWithoutTheBars) {
+    struct Case {
+        int innerWidth;
+        int innerHeight;
+        QSize size;
+        QSize client;
+    };
+    const Case cases[] = {
+        {1000, 1000, QSize(400, 350), QSize(400 - sbw, 350 - sbh)},
+        {1000, 100, QSize(400, 350), QSize(400, 350 - sbh)},
+        {100, 1000, QSize(400, 350), QSize(400 - sbw, 350)},
+        {100, 100, QSize(400, 350), QSize(400, 350)},
+    };
+    for (const Case& c : cases) {
+        Scroller* s = Make(c.innerWidth, c.innerHeight, 300, 300);
+        Watch(s);
+        seen.clear();
+        s->resize(c.size);
+        const auto size = OfType(EVENT_SIZE);
+        ASSERT_EQ(size.size(), 1u);
+        EXPECT_EQ(size[0].lParam, intptr_t(c.client.width()) + (intptr_t(c.client.height()) << 16))
+            << c.innerWidth << "x" << c.innerHeight;
+        EXPECT_EQ(s->ClientRect().size(), c.client);
+        delete s;
+    }
 }
 
 } // namespace

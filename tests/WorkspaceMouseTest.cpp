@@ -10,6 +10,8 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -316,6 +318,75 @@ TEST_F(WorkspaceMouseTest, NotelsWithATypeOrStateOutsideTheThemeStillGetTheirPop
             EXPECT_FALSE(action->isChecked()) << action->text().toStdString();
         menu->close();
     }
+}
+
+TEST_F(WorkspaceMouseTest, ACommandGetsThePointerInTheClientCoordinatesBelowTheMenuBar) {
+    std::vector<QPoint> seen;
+    const int number = 9000;
+    SetEventHandler(
+        window_, EVENT_COMMAND,
+        [&seen](EventRecord& r) {
+            seen.push_back(QPoint(r.x, r.y));
+            return 0;
+        },
+        number);
+    auto* action = new QAction(window_);
+    window_->addAction(action);
+    SetCommandNumber(action, number);
+    // The workspace lies at the client area's top-left corner: its points are client points.
+    ASSERT_EQ(view_->pos(), QPoint(0, 0));
+    const std::vector<QPoint> points{QPoint(50, 40), QPoint(200, 120), QPoint(5, 1)};
+    for (const QPoint p : points) {
+        QCursor::setPos(view_->mapToGlobal(p));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == view_->mapToGlobal(p); }));
+        action->trigger();
+    }
+    EXPECT_EQ(seen, points);
+}
+
+TEST_F(WorkspaceMouseTest, TheWorkspacesScrollBarsStillScrollWithTheWorkspaceHandlersInPlace) {
+    const int a = Add(100, 100);
+    SelectNotelById(a);
+    Project().selectedNotelId = a;
+    auto* scroller = qobject_cast<Scroller*>(view_);
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->Bar(Qt::Vertical);
+    ASSERT_FALSE(bar->isHidden()) << "the picture is higher than the window";
+    const QPoint before = WorkspaceScrollPosition();
+    const QPoint arrow(bar->width() / 2, bar->height() - bar->width() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_GT(WorkspaceScrollPosition().y(), before.y()) << "the click scrolls";
+    EXPECT_EQ(Project().selectedNotelId, a) << "a click on a bar is no click on the picture";
+    EXPECT_EQ(App().dragging, 0);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, arrow);
+    EXPECT_EQ(Project().selectedNotelId, a);
+}
+
+TEST_F(WorkspaceMouseTest, ThemeTextsWithAnAmpersandAreShownAsWrittenInTheNotelPopup) {
+    Project().theme.stateDescription = QStringLiteral("Status & Stand");
+    Project().theme.states[0] = QStringLiteral("Q&A");
+    const int a = Add(100, 100);
+    QMenu* menu = OpenPopupOn(At(110, 110));
+    ASSERT_NE(menu, nullptr);
+    QMenu* stateMenu = menu->findChild<QMenu*>(QStringLiteral("stateMenu"));
+    ASSERT_NE(stateMenu, nullptr);
+    struct Shown {
+        QAction* action;
+        QString written;
+    };
+    for (const Shown& shown : {Shown{stateMenu->menuAction(), QStringLiteral("Status & Stand")},
+                               Shown{stateMenu->actions()[0], QStringLiteral("Q&A")}}) {
+        // iconText() is the text as the menu shows it, without mnemonic marks.
+        EXPECT_EQ(shown.action->iconText(), shown.written);
+        EXPECT_TRUE(QKeySequence::mnemonic(shown.action->text()).isEmpty())
+            << shown.written.toStdString();
+    }
+    menu->setActiveAction(stateMenu->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([stateMenu] { return stateMenu->isVisible(); }, 2000));
+    SelectNotelById(a);
+    CurrentNotel()->state = 1;
+    Click(stateMenu, stateMenu->actions()[0]);
+    EXPECT_EQ(Get(a).state, 0);
 }
 
 } // namespace

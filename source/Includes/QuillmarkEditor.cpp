@@ -175,13 +175,11 @@ int WindowResized(EventRecord& record) {
     if (editor && editor->text && window) {
         const int width = int(record.lParam & 0xFFFF);
         const int height = int((record.lParam >> 16) & 0xFFFF);
-        // Qt counts the menu bar and the status bar into the window's inner height; the text
-        // control ends above the status bar.
-        const int statusHeight =
-            window->statusBar()->isHidden() ? 0 : window->statusBar()->sizeHint().height();
+        // The client area lies between the menu bar and the status bar; the text control
+        // starts below the toolbar and ends a little above the status bar.
         editor->toolbar->resize(std::max(0, width), editor->toolbar->height());
         editor->text->resize(std::max(0, width - 2),
-                             std::max(0, height - editor->topOffset - statusHeight - 4));
+                             std::max(0, height - editor->toolbar->height() - 4));
     }
     CallDefaultProcessing(record);
     return 0;

@@ -87,6 +87,33 @@ int Scroller::VerticalPosition() const { return vertical_->value(); }
 
 int Scroller::MaxPosition(Qt::Orientation orientation) const { return Bar(orientation)->maximum(); }
 
+void Scroller::BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const {
+    *vertical = false;
+    *horizontal = false;
+    if (state_.innerHeight > *h) {
+        *vertical = true;
+        *w -= ScrollBarWidth();
+    }
+    if (state_.innerWidth > *w) {
+        *horizontal = true;
+        *h -= ScrollBarHeight();
+        // The horizontal bar took height: the inner height may no longer fit.
+        if (!*vertical && state_.innerHeight > *h) {
+            *vertical = true;
+            *w -= ScrollBarWidth();
+        }
+    }
+}
+
+QSize Scroller::ClientSizeFor(const QSize& size) const {
+    qint64 w = size.width();
+    qint64 h = size.height();
+    bool vertical = false;
+    bool horizontal = false;
+    BarsNeeded(&w, &h, &vertical, &horizontal);
+    return QSize(std::max<int>(0, ClampToInt(w)), std::max<int>(0, ClampToInt(h)));
+}
+
 void Scroller::UpdateScrollbars(bool keepPositions) {
     state_.updating = 1;
     // The area the window would have without any bar.
@@ -100,19 +127,7 @@ void Scroller::UpdateScrollbars(bool keepPositions) {
     }
     bool needVertical = false;
     bool needHorizontal = false;
-    if (state_.innerHeight > h) {
-        needVertical = true;
-        w -= ScrollBarWidth();
-    }
-    if (state_.innerWidth > w) {
-        needHorizontal = true;
-        h -= ScrollBarHeight();
-        // The horizontal bar took height: the inner height may no longer fit.
-        if (!needVertical && state_.innerHeight > h) {
-            needVertical = true;
-            w -= ScrollBarWidth();
-        }
-    }
+    BarsNeeded(&w, &h, &needVertical, &needHorizontal);
     if (keepPositions) {
         if (vpos != 0 && vpos > state_.innerHeight - h) {
             vpos = state_.innerHeight - h;

@@ -41,6 +41,9 @@ public:
 
     // The part of the widget not covered by the scroll bars, in client coordinates.
     QRect ClientRect() const;
+    // The client size the scroller will have at widget size `size`, once its bars are laid out
+    // for it (a resize is reported before the scroller lays its bars out).
+    QSize ClientSizeFor(const QSize& size) const;
     QScrollBar* Bar(Qt::Orientation orientation) const;
     const ScrollerState& State() const { return state_; }
 
@@ -58,6 +61,8 @@ protected:
 
 private:
     void PlaceBars();
+    // Which bars the inner size needs in a widget of w by h; takes their room off w and h.
+    void BarsNeeded(qint64* w, qint64* h, bool* vertical, bool* horizontal) const;
     void OnBarAction(Qt::Orientation orientation, int action);
     // Works out the new position for a scroll code and moves the content; returns the new
     // position (the old one when nothing happens).

@@ -13,8 +13,11 @@
 //   destroyed; removing handlers does not unhook it.
 // - A scroll area (QTextEdit, QListWidget, QTreeWidget, ...) is one control: its viewport is the
 //   client area (positions, painting, size), its scroll bars and frame are the non-client area
-//   (`data2` 1 for mouse events there, `x`/`y` then in screen coordinates). A QTabWidget's tab
-//   bar belongs to the tab widget. ClientWidget() names the widget positions are measured in.
+//   (`data2` 1 for mouse events there, `x`/`y` then in screen coordinates). A Scroller is seen
+//   the same way: its own two bars are its non-client area, its client size is without them. A
+//   QMainWindow's client area is its central widget, below the menu bar (command positions,
+//   size). A QTabWidget's tab bar belongs to the tab widget. ClientWidget() names the widget
+//   positions are measured in.
 //
 // One dispatch per message. A Qt event is one message; a key press with text is two (key down,
 // then character); a pointer move and a button press are preceded by a set-cursor message, a

@@ -160,6 +160,8 @@ QWidget* CommandWindow(QObject* object) {
 QWidget* ClientWidget(QWidget* control) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
         return area->viewport();
+    if (auto* window = qobject_cast<QMainWindow*>(control); window && window->centralWidget())
+        return window->centralWidget();
     return control;
 }
 

@@ -2,6 +2,8 @@
 // unhandled path and the notifications of child controls.
 #include "ZaruZevi/ZaruZeviPrivate.h"
 
+#include "Scroller/Scroller.h"
+
 namespace zaruzevi {
 
 LayerState& Layer() {
@@ -67,6 +69,21 @@ QAbstractScrollArea* ScrollAreaOfBar(const QWidget* widget) {
                        ? area
                        : nullptr;
     return nullptr;
+}
+
+// A scroller's own bars are its non-client area, as a scroll area's are.
+Scroller* ScrollerOfBar(const QWidget* widget) {
+    auto* bar = qobject_cast<const QScrollBar*>(widget);
+    auto* scroller = bar ? qobject_cast<Scroller*>(bar->parentWidget()) : nullptr;
+    return scroller && (scroller->Bar(Qt::Horizontal) == bar || scroller->Bar(Qt::Vertical) == bar)
+               ? scroller
+               : nullptr;
+}
+
+// A main window's client area is its central widget: the menu bar and status bar lie outside.
+QMainWindow* MainWindowOfCentral(const QWidget* widget) {
+    auto* window = widget ? qobject_cast<QMainWindow*>(widget->parentWidget()) : nullptr;
+    return window && window->centralWidget() == widget ? window : nullptr;
 }
 
 QTabWidget* TabWidgetOfBar(const QWidget* widget) {

@@ -1,6 +1,8 @@
 // Hooking a control: its event filter, the signals of its parts, and commands.
 #include "ZaruZevi/ZaruZeviPrivate.h"
 
+#include "Scroller/Scroller.h"
+
 namespace zaruzevi {
 
 void ConnectScroll(QAbstractSlider* slider, QWidget* control, QWidget* receiving) {
@@ -101,7 +103,8 @@ void ConnectSignals(QWidget* w) {
         QObject::connect(bar, &QTabBar::currentChanged, w, [bar] { ReportTabChanged(bar); });
     }
 
-    if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && !ScrollAreaOfBar(w))
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w);
+        slider && !ScrollAreaOfBar(w) && !ScrollerOfBar(w))
         ConnectScroll(slider, w, nullptr);
     if (auto* spin = qobject_cast<QSpinBox*>(w))
         QObject::connect(spin, &QSpinBox::valueChanged, w, [w](int value) {
@@ -138,6 +141,15 @@ void Hook(QWidget* w) {
             ConnectScroll(bar, area, area);
         }
     }
+    if (auto* scroller = qobject_cast<Scroller*>(w)) {
+        for (QScrollBar* bar : {scroller->Bar(Qt::Horizontal), scroller->Bar(Qt::Vertical)}) {
+            WatchPart(bar);
+            ConnectScroll(bar, scroller, scroller);
+        }
+    }
+    // Only the central widget's size is wanted: no pointer tracking there.
+    if (auto* window = qobject_cast<QMainWindow*>(w); window && window->centralWidget())
+        window->centralWidget()->installEventFilter(layer.filter);
     if (auto* tabs = qobject_cast<QTabWidget*>(w))
         WatchPart(tabs->tabBar());
     ConnectSignals(w);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QMimeData>
@@ -57,6 +58,8 @@ struct EventOwnHandling {
     bool reuse = false; // a later message of the same Qt event: an earlier run counts
     intptr_t result = 0;
 };
+
+class Scroller;
 
 namespace zaruzevi {
 
@@ -164,6 +167,8 @@ QWidget* ReceivingWindow(QWidget* child);
 QAbstractScrollArea* ScrollAreaOfViewport(const QObject* object);
 QAbstractScrollArea* ScrollAreaOfBar(const QWidget* widget);
 QTabWidget* TabWidgetOfBar(const QWidget* widget);
+Scroller* ScrollerOfBar(const QWidget* widget);
+QMainWindow* MainWindowOfCentral(const QWidget* widget);
 void Begin(Dispatch& d, QWidget* receiving, int message, QEvent* event = nullptr,
            QObject* receiver = nullptr, EventOwnHandling* own = nullptr);
 QPoint PointerGlobal(const EventRecord& r);

@@ -1,6 +1,8 @@
 // Decoding the Qt events of hooked controls into the layer's records.
 #include "ZaruZevi/ZaruZeviPrivate.h"
 
+#include "Scroller/Scroller.h"
+
 namespace zaruzevi {
 
 Target TargetOf(QWidget* widget) {
@@ -11,6 +13,8 @@ Target TargetOf(QWidget* widget) {
         return {area, Area::Client, true};
     if (QAbstractScrollArea* area = ScrollAreaOfBar(widget); area && IsHooked(area))
         return {area, Area::NonClient, true};
+    if (Scroller* scroller = ScrollerOfBar(widget); scroller && IsHooked(scroller))
+        return {scroller, Area::NonClient, true};
     if (QTabWidget* tabs = TabWidgetOfBar(widget); tabs && IsHooked(tabs))
         return {tabs, Area::Client, true};
     return {};
@@ -417,10 +421,13 @@ bool DispatchQtEvent(QWidget* receiver, const Target& t, QEvent* event) {
         r.type = EVENT_PAINT;
         break;
     case QEvent::Resize: {
-        // A scroll area's size is that of its client area, which its viewport reports.
+        // A scroll area's size is that of its client area, which its viewport reports; a
+        // main window's that of its central widget; a scroller's is its size less its bars.
         if (receiver != ClientWidget(control))
             break;
-        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        QSize size = static_cast<QResizeEvent*>(event)->size();
+        if (auto* scroller = qobject_cast<Scroller*>(control))
+            size = scroller->ClientSizeFor(size);
         DerivedMessage(control, receiver, event, EVENT_MESSAGE_MINMAXINFO, EVENT_MINMAXINFO);
         if (!guard)
             return true;
@@ -460,7 +467,13 @@ bool LayerFilter::eventFilter(QObject* watched, QEvent* event) {
         widget->removeEventFilter(this);
         return false;
     }
-    const Target t = TargetOf(widget);
+    Target t = TargetOf(widget);
+    // A main window's central widget gives it its client size (also when the central widget is
+    // a hooked window of its own); its input and painting reach the main window as they always
+    // did.
+    if (event->type() == QEvent::Resize)
+        if (QMainWindow* window = MainWindowOfCentral(widget); window && IsHooked(window))
+            t = {window, Area::Client, true};
     if (!t.control || (t.part && !PartReports(t, widget, event->type())))
         return false;
     return DispatchQtEvent(widget, t, event);
