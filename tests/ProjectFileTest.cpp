@@ -3,8 +3,8 @@
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
 #include "support/FakePlatform.h"
-#include "support/WorkingFolder.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 namespace {
 
 class ProjectFileTest : public QuillmarkTest {
-protected:
+  protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
         ASSERT_TRUE(dir_.isValid());
@@ -76,7 +76,8 @@ TEST_F(ProjectFileTest, WritesTheDocumentedExampleByteForByte) {
 TEST_F(ProjectFileTest, AnEmptyProjectWritesEmptyElementTags) {
     ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("empty.nxl"))));
     const QByteArray text = ReadAll(Path(QStringLiteral("empty.nxl")));
-    EXPECT_TRUE(text.contains("\r\n    <compilation use_description=\"0\" use_content=\"0\"/>\r\n"));
+    EXPECT_TRUE(
+        text.contains("\r\n    <compilation use_description=\"0\" use_content=\"0\"/>\r\n"));
     EXPECT_TRUE(text.contains("\r\n    <notels/>\r\n  </project>\r\n</quillmark>\r\n"));
 }
 
@@ -86,10 +87,14 @@ TEST_F(ProjectFileTest, TheExtensionRuleIgnoresCaseOnlyWhenAsked) {
         bool ignoreCase;
         const char* expected;
     } cases[] = {
-        {"/a/Book", true, "/a/Book.nxl"},           {"/a/Book.txt", true, "/a/Book.txt.nxl"},
-        {"/a/Book.NXL", true, "/a/Book.NXL"},       {"/a/Book.NXL", false, "/a/Book.NXL.nxl"},
-        {"/a/Book.nxl", false, "/a/Book.nxl"},      {"/a.b/Book", true, "/a.b/Book.nxl"},
-        {"C:\\a.b\\Book", true, "C:\\a.b\\Book.nxl"}, {"/a/.nxl", true, "/a/.nxl"},
+        {"/a/Book", true, "/a/Book.nxl"},
+        {"/a/Book.txt", true, "/a/Book.txt.nxl"},
+        {"/a/Book.NXL", true, "/a/Book.NXL"},
+        {"/a/Book.NXL", false, "/a/Book.NXL.nxl"},
+        {"/a/Book.nxl", false, "/a/Book.nxl"},
+        {"/a.b/Book", true, "/a.b/Book.nxl"},
+        {"C:\\a.b\\Book", true, "C:\\a.b\\Book.nxl"},
+        {"/a/.nxl", true, "/a/.nxl"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithProjectExtension(QString::fromUtf8(c.path), c.ignoreCase),
@@ -104,8 +109,9 @@ TEST_F(ProjectFileTest, SaveLoadSaveIsByteIdentical) {
     Project().useContent = 1;
     Project().compilationEntries.push_back({0, 2});
     Project().compilationEntries.push_back({1, 77}); // names no notel: kept as it is
-    AddNotel(10, 20, QStringLiteral("Müller & <Söhne> \"AG\""), QStringLiteral("Zeile 1\r\nZeile 2"),
-             1, 2, QStringLiteral("„Anführung“ – 5 € ]]> und ]]]]>"), -1, -1);
+    AddNotel(10, 20, QStringLiteral("Müller & <Söhne> \"AG\""),
+             QStringLiteral("Zeile 1\r\nZeile 2"), 1, 2,
+             QStringLiteral("„Anführung“ – 5 € ]]> und ]]]]>"), -1, -1);
     AddNotel(-40, 2000000000, QStringLiteral("]]>"), QString(), 16, 16,
              QStringLiteral("\r\n\r\nLeer davor"), -1, 0);
     const QString first = Path(QStringLiteral("a.nxl"));
@@ -163,29 +169,33 @@ TEST_F(ProjectFileTest, LineBreaksAndTabsInAttributesSurviveTheRoundTrip) {
     Project().theme.name = QStringLiteral("Zeile 1\r\nZeile 2\tTab\rCR");
     const QString path = Path(QStringLiteral("attr.nxl"));
     SaveAndReload(path);
-    EXPECT_TRUE(ReadAll(path).contains(
-        "<theme value=\"Zeile 1&#10;Zeile 2&#9;Tab&#13;CR\"/>"));
+    EXPECT_TRUE(ReadAll(path).contains("<theme value=\"Zeile 1&#10;Zeile 2&#9;Tab&#13;CR\"/>"));
     EXPECT_EQ(Project().theme.name, QStringLiteral("Zeile 1\r\nZeile 2\tTab\rCR"));
 }
 
 TEST_F(ProjectFileTest, LoadReadsFieldsWithTheirDefaults) {
     const QString path = Path(QStringLiteral("d.nxl"));
-    ASSERT_TRUE(WriteAll(path, CrLfLines({
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-        "<quillmark><project>",
-        "<theme value=\"Kino\"/>",
-        "<unknown><notels><notel id=\"50\"/></notels></unknown>",
-        "<notels>",
-        "  <notel><title><![CDATA[ohne id]]></title></notel>",
-        "  <notel id=\" -$1F\"><title>nur Text</title><type value=\"%101\"/>",
-        "    <state value=\"+7abc\"/><pos x=\"  12\" y=\"x\"/><connect_id value=\"4294967297\"/>",
-        "    <title><![CDATA[zweiter Titel]]></title><desc><b/><![CDATA[nach Element]]></desc>",
-        "    <content>vorher<![CDATA[erster]]><![CDATA[ zweiter]]> <![CDATA[getrennt]]></content>",
-        "  </notel>",
-        "</notels>",
-        "<compilation use_description=\"5\"><notel id=\"9\"/><other/><notel id=\"9\"/></compilation>",
-        "</project></quillmark>",
-    })));
+    ASSERT_TRUE(WriteAll(
+        path,
+        CrLfLines({
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            "<quillmark><project>",
+            "<theme value=\"Kino\"/>",
+            "<unknown><notels><notel id=\"50\"/></notels></unknown>",
+            "<notels>",
+            "  <notel><title><![CDATA[ohne id]]></title></notel>",
+            "  <notel id=\" -$1F\"><title>nur Text</title><type value=\"%101\"/>",
+            "    <state value=\"+7abc\"/><pos x=\"  12\" y=\"x\"/><connect_id "
+            "value=\"4294967297\"/>",
+            "    <title><![CDATA[zweiter Titel]]></title><desc><b/><![CDATA[nach Element]]></desc>",
+            "    <content>vorher<![CDATA[erster]]><![CDATA[ zweiter]]> "
+            "<![CDATA[getrennt]]></content>",
+            "  </notel>",
+            "</notels>",
+            "<compilation use_description=\"5\"><notel id=\"9\"/><other/><notel "
+            "id=\"9\"/></compilation>",
+            "</project></quillmark>",
+        })));
     ASSERT_TRUE(LoadProjectFile(path));
     EXPECT_EQ(Project().theme.name, QStringLiteral("Kino"));
     ASSERT_EQ(Project().notels.size(), 2u);
@@ -216,10 +226,21 @@ TEST_F(ProjectFileTest, IntegerRule) {
         const char* text;
         int value;
     } cases[] = {
-        {"", 0},          {"42", 42},       {"-1", -1},       {" \t+17x", 17},  {"$ff", 255},
-        {"-$10", -16},    {"%1011", 11},    {"%102", 2},      {"abc", 0},       {"- 5", 0},
-        {"2147483647", 2147483647},         {"2147483648", -2147483647 - 1},
-        {"-2147483648", -2147483647 - 1},   {"99999999999", 1215752191},        {"$FFFFFFFF", -1},
+        {"", 0},
+        {"42", 42},
+        {"-1", -1},
+        {" \t+17x", 17},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"%1011", 11},
+        {"%102", 2},
+        {"abc", 0},
+        {"- 5", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},
+        {"99999999999", 1215752191},
+        {"$FFFFFFFF", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseXmlInteger(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -237,7 +258,9 @@ TEST_F(ProjectFileTest, TextKeepsTheLineBreaksOfTheFile) {
         const QString path = Path(QString::fromUtf8(c.name));
         ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\"?>" + br +
                                        "<quillmark><project><notels><notel id=\"1\"><desc>"
-                                       "<![CDATA[a" + br + "b]]></desc></notel></notels>"
+                                       "<![CDATA[a" +
+                                       br +
+                                       "b]]></desc></notel></notels>"
                                        "</project></quillmark>"));
         ASSERT_TRUE(LoadProjectFile(path));
         ASSERT_EQ(Project().notels.size(), 1u) << c.name;
@@ -245,10 +268,77 @@ TEST_F(ProjectFileTest, TextKeepsTheLineBreaksOfTheFile) {
     }
 }
 
+// The reader decodes texts itself: every length of UTF-8 sequence, at every offset of an ASCII
+// run, a byte order mark at the start and inside, with each line break of the file.
+TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThem) {
+    const char* texts[] = {
+        "",
+        "a",
+        "abcdefgh",
+        "abcdefghi\nj",
+        "\n",
+        "\n\n",
+        "Über Jörg",
+        "1234567Ä1234567ß12345678é",
+        "€ 3 Bytes",
+        "\xEF\xBB\xBF"
+        "am Anfang",
+        "in\xEF\xBB\xBF"
+        "mitten",
+        "漢字とかな",
+        "𝄞 Noten 😀\n🎉",
+        "ÄÖÜ\nßẞ\n\n€𝄞x",
+        "tab\tcontrol\x7F end",
+    };
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (const char* br : breaks) {
+        for (const char* text : texts) {
+            ResetProject();
+            QByteArray cdata(text);
+            cdata.replace('\n', br);
+            const QString path = Path(QStringLiteral("texts.nxl"));
+            ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\"?>" + QByteArray(br) +
+                                           "<quillmark><project><notels><notel id=\"1\"><content>"
+                                           "<![CDATA[" +
+                                           cdata + "]]></content><title><![CDATA[" + cdata +
+                                           "]]></title></notel></notels></project>"
+                                           "</quillmark>"));
+            ASSERT_TRUE(LoadProjectFile(path));
+            ASSERT_EQ(Project().notels.size(), 1u) << text;
+            QString expected = QString::fromUtf8(text);
+            expected.replace(QLatin1Char('\n'), QString::fromUtf8(br));
+            EXPECT_EQ(Project().notels[0].content, expected) << text;
+            EXPECT_EQ(Project().notels[0].title, expected) << text;
+        }
+    }
+}
+
+// Attributes are read as bytes: digits and letters outside ASCII end the number as they do in
+// a string.
+TEST_F(ProjectFileTest, AttributeNumbersFollowTheIntegerRule) {
+    const char* values[] = {"42", " -7", "$1f", "%101", "12٣4", "$Ａ", "$aé", "é5", "+$FFFFFFFF"};
+    for (const char* value : values) {
+        ResetProject();
+        const QString path = Path(QStringLiteral("numbers.nxl"));
+        ASSERT_TRUE(WriteAll(path, QByteArray("<quillmark><project><notels><notel id=\"1\"><type "
+                                              "value=\"") +
+                                       value + "\"/><pos x=\"" + value +
+                                       "\" y=\"1\"/></notel></notels>"
+                                       "</project></quillmark>"));
+        ASSERT_TRUE(LoadProjectFile(path));
+        ASSERT_EQ(Project().notels.size(), 1u) << value;
+        const int expected = ParseXmlInteger(QString::fromUtf8(value));
+        EXPECT_EQ(Project().notels[0].type, expected) << value;
+        EXPECT_EQ(Project().notels[0].x, expected) << value;
+    }
+}
+
 TEST_F(ProjectFileTest, OtherEncodingsAreReadFromTheDeclaration) {
     const QString path = Path(QStringLiteral("latin1.nxl"));
-    ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quillmark><project>"
-                               "<theme value=\"B\xFC" "cher\"/></project></quillmark>"));
+    ASSERT_TRUE(WriteAll(path,
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quillmark><project>"
+                         "<theme value=\"B\xFC"
+                         "cher\"/></project></quillmark>"));
     ASSERT_TRUE(LoadProjectFile(path));
     EXPECT_EQ(Project().theme.name, QStringLiteral("Bücher"));
 }
@@ -294,7 +384,8 @@ TEST_F(ProjectFileTest, ATruncatedFileShowsTheParseErrorAndLoadsNothing) {
 
 TEST_F(ProjectFileTest, ABrokenFileIsNotTakenAsTheCurrentFile) {
     const QString path = Path(QStringLiteral("broken.nxl"));
-    ASSERT_TRUE(WriteAll(path, "<quillmark><project><notels>&bogus;</notels></project></quillmark>"));
+    ASSERT_TRUE(
+        WriteAll(path, "<quillmark><project><notels>&bogus;</notels></project></quillmark>"));
     OpenProjectFile(path);
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].text.left(13), QStringLiteral("Error (line 1"));
@@ -327,7 +418,8 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheProgramRunning) {
     EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
     EXPECT_EQ(platform().terminateCalls, 0);
     EXPECT_TRUE(QFileInfo(blocked).isDir());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no temporary file left";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0)
+        << "no temporary file left";
     EXPECT_EQ(Project().notels.size(), 1u);
 }
 

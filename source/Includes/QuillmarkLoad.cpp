@@ -7,14 +7,52 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// The integer rule of ParseXmlInteger over UTF-16 or UTF-8 units: only ASCII counts, so an
+// attribute is read from expat's bytes without making a string of it first.
+template <typename Unit> int ParseInteger(const Unit* text, qsizetype n) {
+    auto at = [&](qsizetype i) {
+        return static_cast<uint>(static_cast<std::make_unsigned_t<Unit>>(text[i]));
+    };
+    qsizetype i = 0;
+    while (i < n && (at(i) == ' ' || at(i) == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (at(i) == '+' || at(i) == '-')) {
+        negative = at(i) == '-';
+        ++i;
+    }
+    uint base = 10;
+    if (i < n && at(i) == '$') {
+        base = 16;
+        ++i;
+    } else if (i < n && at(i) == '%') {
+        base = 2;
+        ++i;
+    }
+    quint32 value = 0;
+    for (; i < n; ++i) {
+        const uint c = at(i);
+        const uint lower = c | 0x20u;
+        const uint digit = c >= '0' && c <= '9'                         ? c - '0'
+                           : base == 16 && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                                        : 99;
+        if (digit >= base) break;
+        value = value * base + digit;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
 
 // Limits that keep a hostile or broken file from exhausting the program. A project needs five
 // levels of elements; nothing a person writes by hand comes near 1024.
@@ -31,6 +69,10 @@ constexpr qint64 kMaxProjectBytes = qint64(128) << 20;
 // one thread from start to end, so the count is per thread.
 struct ParserMemory {
     size_t used = 0;
+    // Room for the input when a whole file is handed over in one piece; it is input, not
+    // markup held, so it does not eat into the limit.
+    size_t inputRoom = 0;
+    size_t Limit() const { return kMaxParserBytes + inputRoom; }
     bool refused = false;
 };
 thread_local ParserMemory tParserMemory;
@@ -40,21 +82,19 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 
 void* CountedMalloc(size_t size) {
     ParserMemory& m = tParserMemory;
-    if (size > kMaxParserBytes - m.used) {
+    if (size > m.Limit() - m.used) {
         m.refused = true;
         return nullptr;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     std::memcpy(block, &size, sizeof size);
     m.used += size;
     return block + kHeader;
 }
 
 void CountedFree(void* ptr) {
-    if (!ptr)
-        return;
+    if (!ptr) return;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t size = 0;
     std::memcpy(&size, block, sizeof size);
@@ -63,19 +103,17 @@ void CountedFree(void* ptr) {
 }
 
 void* CountedRealloc(void* ptr, size_t size) {
-    if (!ptr)
-        return CountedMalloc(size);
+    if (!ptr) return CountedMalloc(size);
     ParserMemory& m = tParserMemory;
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
     std::memcpy(&old, block, sizeof old);
-    if (size > old && size - old > kMaxParserBytes - m.used) {
+    if (size > old && size - old > m.Limit() - m.used) {
         m.refused = true;
         return nullptr;
     }
     auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
-    if (!grown)
-        return nullptr;
+    if (!grown) return nullptr;
     std::memcpy(grown, &size, sizeof size);
     m.used = m.used - old + size;
     return grown + kHeader;
@@ -99,21 +137,62 @@ struct PendingProject {
     int targetWordCount = 0;
 };
 
+// UTF-8 that expat has checked, decoded to UTF-16 at `out`; returns the end of what was
+// written. Runs of ASCII and two-byte sequences (the letters of European languages) are decoded
+// here, a few times faster than a general decoder; longer sequences go to Qt's decoder, which
+// also gives the same replacement characters as QString::fromUtf8 for anything malformed.
+char16_t* DecodeUtf8(char16_t* out, const char* begin, const char* end) {
+    const auto* s = reinterpret_cast<const unsigned char*>(begin);
+    const auto* const e = reinterpret_cast<const unsigned char*>(end);
+    while (s < e) {
+        while (e - s >= 8) {
+            quint64 word;
+            std::memcpy(&word, s, sizeof word);
+            if (word & 0x8080808080808080ull) break;
+            for (int i = 0; i < 8; ++i)
+                out[i] = s[i];
+            s += 8;
+            out += 8;
+        }
+        if (s == e) break;
+        const uint c = *s;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++s;
+        } else if (c >= 0xC2 && c <= 0xDF && e - s >= 2 && (s[1] & 0xC0) == 0x80) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3Fu));
+            s += 2;
+        } else {
+            // Up to the next ASCII byte, where every decoder starts afresh.
+            const unsigned char* run = s + 1;
+            while (run < e && *run >= 0x80)
+                ++run;
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless |
+                                       QStringDecoder::Flag::ConvertInitialBom);
+            out = reinterpret_cast<char16_t*>(
+                decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                                       QByteArrayView(reinterpret_cast<const char*>(s), run - s)));
+            s = run;
+        }
+    }
+    return out;
+}
+
 // The role of an open element; everything inside an element of no interest is skipped.
 enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped };
 
 enum class TextField { Title, Desc, Content };
 
 class ProjectReader {
-public:
+  public:
     ProjectReader(PendingProject& out, XML_Parser parser) : out_(out), parser_(parser) {}
 
     // Why the reader stopped the parser, empty while it did not.
     const QString& Refusal() const { return refusal_; }
 
     void Start(const char* name, const char** attrs) {
-        if (!refusal_.isEmpty())
-            return;
+        if (!refusal_.isEmpty()) return;
         const int depth = static_cast<int>(stack_.size());
         if (depth >= kMaxDepth) {
             Refuse(QStringLiteral("elements nested too deeply (more than ") +
@@ -162,11 +241,11 @@ public:
         } else if (parent == Role::Notel) {
             if (Is(name, "title") || Is(name, "desc") || Is(name, "content")) {
                 role = Role::TextField;
-                field_ = Is(name, "title") ? TextField::Title
+                field_ = Is(name, "title")  ? TextField::Title
                          : Is(name, "desc") ? TextField::Desc
                                             : TextField::Content;
                 FieldText().clear();
-                fieldBytes_.clear();
+                fieldBytes_.resize(0);
                 fieldHasChild_ = false;
                 inFieldCdata_ = false;
             } else if (Is(name, "type")) {
@@ -187,27 +266,25 @@ public:
 
     void End() {
         lastWasCdata_ = false;
-        if (stack_.empty() || !refusal_.isEmpty())
-            return;
+        if (stack_.empty() || !refusal_.isEmpty()) return;
         const Role role = stack_.back();
         stack_.pop_back();
         if (role == Role::Notel)
             out_.notels.push_back(std::move(notel_));
         else if (role == Role::TextField) {
             FieldText() = Text(fieldBytes_);
-            fieldBytes_.clear();
+            fieldBytes_.resize(0); // keeps its capacity for the next field
             Charge(2 * FieldText().size());
         }
     }
 
     void StartCdata() {
-        if (stack_.empty() || stack_.back() != Role::TextField)
-            return;
+        if (stack_.empty() || stack_.back() != Role::TextField) return;
         // The first child node gives the text; sections that follow it directly (a text with
         // "]]>" is written as several) are joined to it.
         if (!fieldHasChild_) {
             fieldHasChild_ = true;
-            fieldBytes_.clear();
+            fieldBytes_.resize(0);
             inFieldCdata_ = true;
         } else if (lastWasCdata_ && continuingFirst_) {
             inFieldCdata_ = true;
@@ -239,7 +316,7 @@ public:
 
     void SetLineBreak(QString lineBreak) { lineBreak_ = std::move(lineBreak); }
 
-private:
+  private:
     void Refuse(const QString& why) {
         if (refusal_.isEmpty()) {
             refusal_ = why;
@@ -259,28 +336,54 @@ private:
 
     static const char* AttrText(const char** attrs, const char* name) {
         for (int i = 0; attrs[i]; i += 2)
-            if (std::strcmp(attrs[i], name) == 0)
-                return attrs[i + 1];
+            if (std::strcmp(attrs[i], name) == 0) return attrs[i + 1];
         return "";
     }
 
     static int Attr(const char** attrs, const char* name) {
-        return ParseXmlInteger(QString::fromUtf8(AttrText(attrs, name)));
+        const char* text = AttrText(attrs, name);
+        return ParseInteger(text, static_cast<qsizetype>(std::strlen(text)));
     }
 
-    // Line feeds become the line break the file itself uses.
+    // Line feeds become the line break the file itself uses. The text is decoded straight into
+    // its final size: a decode followed by a replace would cost a second pass and a second
+    // string as long as the text.
     QString Text(QByteArrayView utf8) const {
-        QString text = QString::fromUtf8(utf8);
-        if (lineBreak_ != QLatin1String("\n"))
-            text.replace(QLatin1Char('\n'), lineBreak_);
+        const char* p = utf8.data();
+        const char* const end = p + utf8.size();
+        const bool lineFeeds = lineBreak_ == QLatin1String("\n");
+        qsizetype feeds = 0;
+        if (!lineFeeds)
+            for (const char* q = p;
+                 (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
+                ++feeds;
+        // A byte order mark at the start of a text is dropped, as QString::fromUtf8 drops it.
+        if (utf8.startsWith("\xEF\xBB\xBF")) p += 3;
+        // UTF-16 never takes more units than UTF-8 takes bytes.
+        QString text(utf8.size() + feeds * (lineBreak_.size() - 1), Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        for (;;) {
+            const auto* feed =
+                lineFeeds ? nullptr
+                          : static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            out = DecodeUtf8(out, p, feed ? feed : end);
+            if (!feed) break;
+            for (QChar c : lineBreak_)
+                *out++ = c.unicode();
+            p = feed + 1;
+        }
+        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
         return text;
     }
 
     QString& FieldText() {
         switch (field_) {
-        case TextField::Title: return notel_.title;
-        case TextField::Desc: return notel_.desc;
-        case TextField::Content: break;
+        case TextField::Title:
+            return notel_.title;
+        case TextField::Desc:
+            return notel_.desc;
+        case TextField::Content:
+            break;
         }
         return notel_.content;
     }
@@ -302,13 +405,12 @@ private:
 
 // The line break a file uses, from its first CR or LF; the zero bytes of UTF-16 are passed over.
 class LineBreakSniffer {
-public:
+  public:
     void Feed(const char* data, qsizetype size) {
         for (qsizetype i = 0; i < size && !done_; ++i) {
             const char c = data[i];
             if (sawCr_) {
-                if (c == '\0')
-                    continue;
+                if (c == '\0') continue;
                 result_ = c == '\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
                 done_ = true;
             } else if (c == '\r') {
@@ -322,7 +424,7 @@ public:
     bool Done() const { return done_; }
     QString Result() const { return done_ || !sawCr_ ? result_ : QStringLiteral("\r"); }
 
-private:
+  private:
     bool sawCr_ = false;
     bool done_ = false;
     QString result_ = QStringLiteral("\n");
@@ -331,13 +433,21 @@ private:
 void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attrs) {
     static_cast<ProjectReader*>(user)->Start(name, attrs);
 }
-void XMLCALL OnEnd(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->End(); }
+void XMLCALL OnEnd(void* user, const XML_Char*) {
+    static_cast<ProjectReader*>(user)->End();
+}
 void XMLCALL OnCharacters(void* user, const XML_Char* s, int len) {
     static_cast<ProjectReader*>(user)->Characters(s, len);
 }
-void XMLCALL OnStartCdata(void* user) { static_cast<ProjectReader*>(user)->StartCdata(); }
-void XMLCALL OnEndCdata(void* user) { static_cast<ProjectReader*>(user)->EndCdata(); }
-void XMLCALL OnComment(void* user, const XML_Char*) { static_cast<ProjectReader*>(user)->Other(); }
+void XMLCALL OnStartCdata(void* user) {
+    static_cast<ProjectReader*>(user)->StartCdata();
+}
+void XMLCALL OnEndCdata(void* user) {
+    static_cast<ProjectReader*>(user)->EndCdata();
+}
+void XMLCALL OnComment(void* user, const XML_Char*) {
+    static_cast<ProjectReader*>(user)->Other();
+}
 void XMLCALL OnProcessing(void* user, const XML_Char*, const XML_Char*) {
     static_cast<ProjectReader*>(user)->Other();
 }
@@ -348,8 +458,7 @@ struct ParserDeleter {
 
 void Apply(PendingProject& pending) {
     ProjectState& project = Project();
-    if (pending.hasTheme)
-        project.theme.name = pending.themeName;
+    if (pending.hasTheme) project.theme.name = pending.themeName;
     if (pending.hasWorkspace) {
         project.workspaceSize = pending.workspaceSize;
         project.boldBaseType = pending.boldBaseType;
@@ -373,11 +482,18 @@ void Apply(PendingProject& pending) {
 bool Parse(QIODevice& device, const QString& path) {
     PendingProject pending;
     LineBreakSniffer sniffer;
+    // expat counts lines and columns over every piece that is not the last one, a second pass
+    // over the bytes that costs about as much as the parse itself: a file of a size a project
+    // may have goes to it whole, as one last piece.
+    constexpr qint64 kWholeFileBytes = qint64(64) << 20;
+    const qint64 wholeSize = device.size();
+    const bool whole = wholeSize > 0 && wholeSize <= kWholeFileBytes;
     tParserMemory = ParserMemory{};
+    // expat rounds its buffer up to a power of two.
+    tParserMemory.inputRoom = whole ? 2 * size_t(wholeSize) : 0;
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
         XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
-    if (!parser)
-        return false;
+    if (!parser) return false;
     XML_Parser p = parser.get();
     ProjectReader reader(pending, p);
     XML_SetUserData(p, &reader);
@@ -396,7 +512,8 @@ bool Parse(QIODevice& device, const QString& path) {
     qint64 fed = 0;
     bool ok = true;
     for (;;) {
-        const int chunk = static_cast<int>(std::clamp(fed / 4, kMinChunk, kMaxChunk));
+        const int chunk = static_cast<int>(
+            whole && fed == 0 ? wholeSize : std::clamp(fed / 4, kMinChunk, kMaxChunk));
         void* buffer = XML_GetBuffer(p, chunk);
         if (!buffer) {
             ok = false;
@@ -404,18 +521,16 @@ bool Parse(QIODevice& device, const QString& path) {
         }
         const qint64 got = device.read(static_cast<char*>(buffer), chunk);
         fed += std::max<qint64>(got, 0);
-        const bool last = got <= 0;
+        const bool last = got <= 0 || device.atEnd();
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
-            if (sniffer.Done())
-                reader.SetLineBreak(sniffer.Result());
+            if (sniffer.Done()) reader.SetLineBreak(sniffer.Result());
         }
         if (XML_ParseBuffer(p, got > 0 ? static_cast<int>(got) : 0, last) != XML_STATUS_OK) {
             ok = false;
             break;
         }
-        if (last)
-            break;
+        if (last) break;
     }
     if (!ok) {
         QString why = reader.Refusal();
@@ -423,12 +538,10 @@ bool Parse(QIODevice& device, const QString& path) {
             why = QStringLiteral("markup too large to load (a single tag, comment or "
                                  "declaration needs more than ") +
                   QString::number(kMaxParserBytes >> 20) + QStringLiteral(" MB)");
-        if (why.isEmpty())
-            why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
+        if (why.isEmpty()) why = QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(p)));
         ShowMessage(QStringLiteral("Error in XML-File"),
-                    QStringLiteral("Error (line ") +
-                        QString::number(XML_GetCurrentLineNumber(p)) + QStringLiteral(") =") +
-                        why + QStringLiteral("\nFile=") + path);
+                    QStringLiteral("Error (line ") + QString::number(XML_GetCurrentLineNumber(p)) +
+                        QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path);
         return false;
     }
     // A file whose only line break came after all its texts were read gets the same rule.
@@ -448,50 +561,17 @@ bool Parse(QIODevice& device, const QString& path) {
 } // namespace
 
 int ParseXmlInteger(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < n && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i < n && text[i] == QLatin1Char('%')) {
-        base = 2;
-        ++i;
-    }
-    quint32 value = 0;
-    for (; i < n; ++i) {
-        const int digit = QChar(text[i]).isDigit() && text[i].unicode() < 128
-                              ? text[i].unicode() - '0'
-                          : base == 16 && text[i].toLower() >= QLatin1Char('a') &&
-                                  text[i].toLower() <= QLatin1Char('f')
-                              ? text[i].toLower().unicode() - 'a' + 10
-                              : -1;
-        if (digit < 0 || digit >= base)
-            break;
-        value = value * static_cast<quint32>(base) + static_cast<quint32>(digit);
-    }
-    if (negative)
-        value = 0u - value;
-    return static_cast<int>(value);
+    return ParseInteger(text.utf16(), text.size());
 }
 
 bool LoadProjectFile(const QString& path) {
     QFile file(path);
-    if (QFileInfo(path).isDir() || file.size() <= 0 || !file.open(QIODevice::ReadOnly))
-        return true;
+    if (QFileInfo(path).isDir() || file.size() <= 0 || !file.open(QIODevice::ReadOnly)) return true;
     return Parse(file, path);
 }
 
 bool LoadProjectData(const QByteArray& data, const QString& path) {
-    if (data.isEmpty())
-        return true;
+    if (data.isEmpty()) return true;
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
