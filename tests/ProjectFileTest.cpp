@@ -289,6 +289,8 @@ TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThem) {
         "𝄞 Noten 😀\n🎉",
         "ÄÖÜ\nßẞ\n\n€𝄞x",
         "tab\tcontrol\x7F end",
+        "abcdefghijklmnopqrstuvwxyz0123456789 Ä ÖÖÖÖÖÖÖÖÖÖÖÖÖÖÖÖ "
+        "abcdefghijklmnop€qrstuvwxyzABCDEFGHIJKL",
     };
     const char* breaks[] = {"\r\n", "\n", "\r"};
     for (const char* br : breaks) {

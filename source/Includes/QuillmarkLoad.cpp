@@ -9,10 +9,15 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -145,15 +150,21 @@ char16_t* DecodeUtf8(char16_t* out, const char* begin, const char* end) {
     const auto* s = reinterpret_cast<const unsigned char*>(begin);
     const auto* const e = reinterpret_cast<const unsigned char*>(end);
     while (s < e) {
-        while (e - s >= 8) {
-            quint64 word;
-            std::memcpy(&word, s, sizeof word);
-            if (word & 0x8080808080808080ull) break;
-            for (int i = 0; i < 8; ++i)
-                out[i] = s[i];
-            s += 8;
-            out += 8;
+#ifdef __SSE2__
+        // Sixteen bytes at a time: all sixteen are widened, as there is room for them (UTF-16
+        // takes no more units than the bytes left), and the ASCII ones in front are kept.
+        while (e - s >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            const uint high = uint(_mm_movemask_epi8(bytes));
+            const int ascii = high ? std::countr_zero(high) : 16;
+            s += ascii;
+            out += ascii;
+            if (ascii < 16) break;
         }
+#endif
         if (s == e) break;
         const uint c = *s;
         if (c < 0x80) {
@@ -245,7 +256,7 @@ class ProjectReader {
                          : Is(name, "desc") ? TextField::Desc
                                             : TextField::Content;
                 FieldText().clear();
-                fieldBytes_.resize(0);
+                fieldBytes_.clear();
                 fieldHasChild_ = false;
                 inFieldCdata_ = false;
             } else if (Is(name, "type")) {
@@ -272,8 +283,8 @@ class ProjectReader {
         if (role == Role::Notel)
             out_.notels.push_back(std::move(notel_));
         else if (role == Role::TextField) {
-            FieldText() = Text(fieldBytes_);
-            fieldBytes_.resize(0); // keeps its capacity for the next field
+            FieldText() = Text(QByteArrayView(fieldBytes_.data(), qsizetype(fieldBytes_.size())));
+            fieldBytes_.clear(); // keeps its capacity for the next field
             Charge(2 * FieldText().size());
         }
     }
@@ -284,7 +295,7 @@ class ProjectReader {
         // "]]>" is written as several) are joined to it.
         if (!fieldHasChild_) {
             fieldHasChild_ = true;
-            fieldBytes_.resize(0);
+            fieldBytes_.clear();
             inFieldCdata_ = true;
         } else if (lastWasCdata_ && continuingFirst_) {
             inFieldCdata_ = true;
@@ -302,11 +313,11 @@ class ProjectReader {
         if (inFieldCdata_ && refusal_.isEmpty()) {
             // The bytes are held once as read and twice as long as text: count that before
             // taking them.
-            if (used_ + 3 * (fieldBytes_.size() + qint64(len)) > kMaxProjectBytes) {
-                Charge(3 * (fieldBytes_.size() + qint64(len)));
+            if (used_ + 3 * (qint64(fieldBytes_.size()) + len) > kMaxProjectBytes) {
+                Charge(3 * (qint64(fieldBytes_.size()) + len));
                 return;
             }
-            fieldBytes_.append(s, len);
+            fieldBytes_.append(s, size_t(len));
             return;
         }
         lastWasCdata_ = false;
@@ -395,7 +406,8 @@ class ProjectReader {
     std::vector<Role> stack_;
     Notel notel_;
     TextField field_ = TextField::Title;
-    QByteArray fieldBytes_;
+    // The bytes of the field gathered so far (a std::string appends in place).
+    std::string fieldBytes_;
     bool fieldHasChild_ = false;
     bool inFieldCdata_ = false;
     bool lastWasCdata_ = false;
