@@ -142,6 +142,10 @@ struct PendingProject {
     int targetWordCount = 0;
 };
 
+// Bytes readable after the end of a text handed to DecodeUtf8, and units writable after the
+// end of what it writes: ASCII is decoded sixteen bytes at a time, also at the end of a text.
+constexpr qsizetype kDecodeSlack = 16;
+
 // UTF-8 that expat has checked, decoded to UTF-16 at `out`; returns the end of what was
 // written. Runs of ASCII and two-byte sequences (the letters of European languages) are decoded
 // here, a few times faster than a general decoder; longer sequences go to Qt's decoder, which
@@ -151,21 +155,16 @@ char16_t* DecodeUtf8(char16_t* out, const char* begin, const char* end) {
     const auto* const e = reinterpret_cast<const unsigned char*>(end);
     while (s < e) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time: all sixteen are widened, as there is room for them (UTF-16
-        // takes no more units than the bytes left), and the ASCII ones in front are kept.
-        while (e - s >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-            const uint high = uint(_mm_movemask_epi8(bytes));
-            const int ascii = high ? std::countr_zero(high) : 16;
-            s += ascii;
-            out += ascii;
-            if (ascii < 16) break;
-        }
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        const uint high = uint(_mm_movemask_epi8(bytes));
+        const qsizetype ascii = std::min<qsizetype>(high ? std::countr_zero(high) : 16, e - s);
+        s += ascii;
+        out += ascii;
+        if (ascii == 16 || s == e) continue;
 #endif
-        if (s == e) break;
         const uint c = *s;
         if (c < 0x80) {
             *out++ = char16_t(c);
@@ -227,7 +226,8 @@ class ProjectReader {
                 out_.useContent = Attr(attrs, "use_content") != 0 ? 1 : 0;
             } else if (Is(name, "theme")) {
                 out_.hasTheme = true;
-                out_.themeName = Text(AttrText(attrs, "value"));
+                std::string name = AttrText(attrs, "value");
+                out_.themeName = Text(name);
                 Charge(2 * out_.themeName.size());
             } else if (Is(name, "workspace")) {
                 out_.hasWorkspace = true;
@@ -283,7 +283,7 @@ class ProjectReader {
         if (role == Role::Notel)
             out_.notels.push_back(std::move(notel_));
         else if (role == Role::TextField) {
-            FieldText() = Text(QByteArrayView(fieldBytes_.data(), qsizetype(fieldBytes_.size())));
+            FieldText() = Text(fieldBytes_);
             fieldBytes_.clear(); // keeps its capacity for the next field
             Charge(2 * FieldText().size());
         }
@@ -359,7 +359,11 @@ class ProjectReader {
     // Line feeds become the line break the file itself uses. The text is decoded straight into
     // its final size: a decode followed by a replace would cost a second pass and a second
     // string as long as the text.
-    QString Text(QByteArrayView utf8) const {
+    // The bytes get room for the decoder appended.
+    QString Text(std::string& bytes) const {
+        const auto size = qsizetype(bytes.size());
+        bytes.append(size_t(kDecodeSlack), '\0');
+        const QByteArrayView utf8(bytes.data(), size);
         const char* p = utf8.data();
         const char* const end = p + utf8.size();
         const bool lineFeeds = lineBreak_ == QLatin1String("\n");
@@ -371,7 +375,8 @@ class ProjectReader {
         // A byte order mark at the start of a text is dropped, as QString::fromUtf8 drops it.
         if (utf8.startsWith("\xEF\xBB\xBF")) p += 3;
         // UTF-16 never takes more units than UTF-8 takes bytes.
-        QString text(utf8.size() + feeds * (lineBreak_.size() - 1), Qt::Uninitialized);
+        QString text(utf8.size() + feeds * (lineBreak_.size() - 1) + kDecodeSlack,
+                     Qt::Uninitialized);
         auto* out = reinterpret_cast<char16_t*>(text.data());
         for (;;) {
             const auto* feed =
