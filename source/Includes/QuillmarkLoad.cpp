@@ -492,8 +492,15 @@ void Apply(PendingProject& pending) {
         project.compilationEntries.push_back(entry);
     }
     project.notels.reserve(project.notels.size() + pending.notels.size());
-    for (Notel& n : pending.notels)
-        AddNotel(n.x, n.y, n.title, n.desc, n.type, n.state, n.content, n.id, n.connect_id);
+    for (Notel& n : pending.notels) {
+        AddNotel(n.x, n.y, QString(), QString(), n.type, n.state, QString(), n.id, n.connect_id);
+        // The texts move in afterwards: sharing copies would touch every text's memory twice
+        // more (taken here, let go with the gathered list).
+        Notel& added = *CurrentNotel();
+        added.title = std::move(n.title);
+        added.desc = std::move(n.desc);
+        added.content = std::move(n.content);
+    }
 }
 
 bool Parse(QIODevice& device, const QString& path) {
