@@ -39,7 +39,6 @@ void BM_SaveProjectFile(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveProjectFile(file.path));
     state.SetBytesProcessed(state.iterations() * file.bytes.size());
-    state.counters["file_MB"] = double(file.bytes.size()) / 1e6;
 }
 
 bool WriteAll(int fd, const QByteArray& bytes) {
@@ -113,8 +112,10 @@ void BM_ExpatAlone(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SaveProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SafeWriteSameBytes)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Loading first: the saves leave the system busy writing back and reclaiming file pages, which
+// the many fresh pages of a load would pay for.
 BENCHMARK(BM_LoadProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatAlone)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeWriteSameBytes)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
