@@ -6,6 +6,7 @@
 #include "NotelResources.h"
 #include "Platform.h"
 #include "QuillmarkBackup.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkPreferences.h"
@@ -129,6 +130,8 @@ void QuillmarkMain() {
 }
 
 void ResetProject() {
+    // The notels the open editors belong to are about to go.
+    DiscardAllEditors();
     ProjectState& project = Project();
     project.theme.states.clear();
     project.compilationEntries.clear();
@@ -139,9 +142,11 @@ void ResetProject() {
     project.workspacePicture = QImage();
     App().currentFile.clear();
     project.theme.name = App().defaultThemeName;
-    App().dragging = 0;
-    // A selection left over from the previous project names a notel that is gone.
+    // A selection or drag of the old project names a notel the new one may not have.
     App().selectedNotelId = -1;
+    App().dragging = 0;
+    App().dragNotelId = -1;
+    App().dragOffsetX = App().dragOffsetY = 0;
 }
 
 void OpenProjectFile(const QString& path) {

@@ -36,6 +36,13 @@ void CreateStatusBar() {
     if (!window)
         return;
     QStatusBar* bar = window->statusBar();
+    QLabel* fields[4];
+    AddStatusFields(bar, fields);
+    // The window is already open: a bar added now shows only when asked to.
+    bar->show();
+}
+
+void AddStatusFields(QStatusBar* bar, QLabel* fields[4]) {
     const int widths[] = {90, 100, 0, 100};
     for (int i = 0; i < 4; ++i) {
         auto* field = new QLabel(bar);
@@ -46,9 +53,8 @@ void CreateStatusBar() {
         } else {
             bar->addWidget(field, 1);
         }
+        fields[i] = field;
     }
-    // The window is already open: a bar added now shows only when asked to.
-    bar->show();
 }
 
 void SetStatusText(int field, const QString& text) {
@@ -78,14 +84,12 @@ template <void (*Command)()> int RunThenDefault(EventRecord& record) {
     return 0;
 }
 
-struct MenuItem {
-    int number;       // 0: a separator
-    const char* text; // with the shortcut label after the tab
-    const char* icon;
-    int (*handler)(EventRecord&);
-};
+// Shows a path as a menu text: an ampersand would otherwise mark a mnemonic.
+QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-void AddItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> items) {
+} // namespace
+
+void AddMenuItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> items) {
     for (const MenuItem& item : items) {
         if (item.number == 0) {
             menu->addSeparator();
@@ -104,11 +108,6 @@ void AddItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> item
     }
 }
 
-// Shows a path as a menu text: an ampersand would otherwise mark a mnemonic.
-QString MenuText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
-} // namespace
-
 void BuildMenuBar() {
     MainWindow* window = TheMainWindow();
     if (!window)
@@ -120,10 +119,10 @@ void BuildMenuBar() {
 
     QMenu* file = bar->addMenu(LanguageText(QStringLiteral("menu_title_file"), QStringLiteral("File")));
     file->setObjectName(QStringLiteral("menuFile"));
-    AddItems(file, window,
-             {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
-              {CMD_OPEN, "Öffnen\tCtrl+O", "open", Run<CommandOpen>},
-              {0, nullptr, nullptr, nullptr}});
+    AddMenuItems(file, window,
+                 {{CMD_NEW, "Neu\tCtrl+N", "new", Run<CommandNew>},
+                  {CMD_OPEN, "Öffnen\tCtrl+O", "open", Run<CommandOpen>},
+                  {0, nullptr, nullptr, nullptr}});
     QMenu* recent = file->addMenu(QStringLiteral("Recent"));
     recent->setObjectName(QStringLiteral("menuRecent"));
     const auto& paths = Prefs().recentFiles;
@@ -138,38 +137,38 @@ void BuildMenuBar() {
         SetCommandNumber(action, number);
         SetEventHandler(window, EVENT_COMMAND, RunOpenRecent, number);
     }
-    AddItems(file, window,
-             {{0, nullptr, nullptr, nullptr},
-              {CMD_SAVE, "Save\tCtrl+S", "save", Run<CommandSave>},
-              {CMD_SAVE_AS, "Save as\tCtrl+A", "saveas", Run<CommandSaveAs>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_IMPORT, "Import Notel-Project", "import", RunThenDefault<CommandImport>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_QUIT, "Close\tCtrl+C", "exit", Run<CommandQuit>}});
+    AddMenuItems(file, window,
+                 {{0, nullptr, nullptr, nullptr},
+                  {CMD_SAVE, "Save\tCtrl+S", "save", Run<CommandSave>},
+                  {CMD_SAVE_AS, "Save as\tCtrl+A", "saveas", Run<CommandSaveAs>},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_IMPORT, "Import Notel-Project", "import", RunThenDefault<CommandImport>},
+                  {0, nullptr, nullptr, nullptr},
+                  {CMD_QUIT, "Close\tCtrl+C", "exit", Run<CommandQuit>}});
 
     QMenu* extras = bar->addMenu(QStringLiteral("Extras"));
     extras->setObjectName(QStringLiteral("menuExtras"));
-    AddItems(extras, window,
-             {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr,
-               Run<ShowSearchWindow>},
-              {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
-              {0, nullptr, nullptr, nullptr},
-              {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
+    AddMenuItems(
+        extras, window,
+        {{CMD_SEARCH_AND_COMPILE, "Suchen und kompilieren\tCtrl+F", nullptr, Run<ShowSearchWindow>},
+         {CMD_COMPILE, "Kompilieren...\tF8", nullptr, Run<ShowCompilationWindow>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_WORD_COUNT, "Wortzahl\tF9", nullptr, Run<CommandWordCount>},
+         {0, nullptr, nullptr, nullptr},
+         {CMD_OPTIONS, "Optionen\tF11", nullptr, Run<CommandOptions>}});
 
     QMenu* help = bar->addMenu(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("menuHilfe"));
-    AddItems(help, window,
-             {{CMD_HELP, "Hilfe\tF1", nullptr, Run<CommandHelp>},
-              {CMD_WEB_SITE, "Website...", nullptr, RunThenDefault<CommandWebSite>},
-              {CMD_ABOUT, "Über Quillmark...", nullptr, Run<CommandAbout>}});
+    AddMenuItems(help, window,
+                 {{CMD_HELP, "Hilfe\tF1", nullptr, Run<CommandHelp>},
+                  {CMD_WEB_SITE, "Website...", nullptr, RunThenDefault<CommandWebSite>},
+                  {CMD_ABOUT, "Über Quillmark...", nullptr, Run<CommandAbout>}});
 
     QMenu* dev = bar->addMenu(QStringLiteral("Dev"));
     dev->setObjectName(QStringLiteral("menuDev"));
-    AddItems(dev, window,
-             {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr,
-               Run<CommandCreateTestNotels>}});
+    AddMenuItems(
+        dev, window,
+        {{CMD_CREATE_TEST_NOTELS, "Erzeuge Test-Notels", nullptr, Run<CommandCreateTestNotels>}});
 }
 
 void UpdateTitle() {

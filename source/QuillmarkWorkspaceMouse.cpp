@@ -145,7 +145,10 @@ int PopupDispatcher(EventRecord& record) {
         if (SelectSelected())
             OpenEditor(CurrentNotel()->id);
     } else if (item == CMD_DELETE) {
-        DeleteNotel(app.selectedNotelId);
+        const int id = app.selectedNotelId;
+        DeleteNotel(id);
+        // The editor goes with its notel; its text has nowhere to go.
+        DiscardEditor(id);
         RedrawWorkspace();
     } else if (item >= CMD_STATE_FIRST && item <= CMD_STATE_LAST) {
         if (SelectSelected())

@@ -18,6 +18,13 @@ TEST(CountWordsTest, RunsOfTwoOrMoreCountAndTheLastRunAlwaysCounts) {
         {"Zeile eins\r\nZeile zwei\r\n", 4},
         {"  führende Leerzeichen", 2},
         {"Größe ändern", 2},
+        // Only spaces are trimmed for the empty test: a lone no-break space is a word.
+        {"\xC2\xA0", 1},
+        {"\xC2\xA0 ", 0},
+        // Characters, not bytes or UTF-16 halves: one emoji alone is a word of length one.
+        {"\xF0\x9F\x98\x80 da", 1},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80 da", 2},
+        {"\xC3\xA4 da", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CountWords(QString::fromUtf8(c.text)), c.words) << c.text;

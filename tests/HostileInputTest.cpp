@@ -14,8 +14,9 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QtEndian>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <climits>
 #include <expat.h>
 #include <zlib.h>
@@ -85,7 +86,9 @@ QString XmlError(const QString& why, int line, const QString& path) {
     return QStringLiteral("Error in XML-File\nError (line ") + QString::number(line) +
            QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path;
 }
-QString ExpatText(XML_Error code) { return QString::fromUtf8(XML_ErrorString(code)); }
+QString ExpatText(XML_Error code) {
+    return QString::fromUtf8(XML_ErrorString(code));
+}
 
 struct HostileCase {
     const char* name;
@@ -165,8 +168,8 @@ std::vector<HostileCase> Cases() {
          }},
         {"QuadraticEntityBlowUp",
          [](const QString& path) {
-             const QByteArray dtd = "<!DOCTYPE quillmark [<!ENTITY big \"" +
-                                    QByteArray(64 * 1024, 'x') + "\">]>\n";
+             const QByteArray dtd =
+                 "<!DOCTYPE quillmark [<!ENTITY big \"" + QByteArray(64 * 1024, 'x') + "\">]>\n";
              WriteRepeated(path, "<?xml version=\"1.0\"?>\n" + dtd + "<quillmark><project>",
                            "&big;", 20000, kClose);
          },
@@ -193,36 +196,31 @@ std::vector<HostileCase> Cases() {
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(kMarkupTooLarge,
-                                       2, path));
+             ExpectRefused(r, XmlError(kMarkupTooLarge, 2, path));
          }},
         {"HundredMegabyteComment",
          [](const QString& path) {
-             WriteRepeated(path, kOpen + "<!--", QByteArray(1024, 'c'), 100 * 1024,
-                           "-->" + kClose);
+             WriteRepeated(path, kOpen + "<!--", QByteArray(1024, 'c'), 100 * 1024, "-->" + kClose);
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(kMarkupTooLarge,
-                                       2, path));
+             ExpectRefused(r, XmlError(kMarkupTooLarge, 2, path));
          }},
-        {"HundredMegabyteNotelText",
+        {"FortyFiveMegabyteNotelText",
+         // One text far beyond a fixed allowance loads: the allowance grows with the file.
          [](const QString& path) {
-             WriteRepeated(path,
-                           kOpen + "<notels><notel id=\"1\"><content><![CDATA[",
-                           QByteArray("Lorem ipsum \xC3\xA4\r\n").repeated(64), 100 * 1024,
+             WriteRepeated(path, kOpen + "<notels><notel id=\"1\"><content><![CDATA[",
+                           QByteArray("Lorem ipsum \xC3\xA4 ").repeated(64), 45 * 1024,
                            "]]></content></notel></notels>" + kClose);
          },
-         nullptr,
-         [](const LoadReport& r, const QString& path) {
-             EXPECT_FALSE(r.loaded);
-             ASSERT_EQ(r.messages.size(), 1);
-             EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Error in XML-File\nError (line ")));
-             EXPECT_TRUE(r.messages[0].endsWith(
-                 QStringLiteral(") =project too large to load (more than 128 MB of text and "
-                                "notels)\nFile=") + path))
-                 << r.messages[0].toStdString();
-             EXPECT_EQ(r.notels, 0);
+         [](QStringList& extra) {
+             extra << QString::number(
+                 Project().notels.empty() ? -1 : Project().notels[0].content.size());
+         },
+         [](const LoadReport& r, const QString&) {
+             ExpectLoadedQuietly(r);
+             EXPECT_EQ(r.notels, 1);
+             EXPECT_EQ(r.extra, QStringList{QString::number(qint64(14) * 64 * 45 * 1024)});
          }},
         {"HundredMegabytesOfTextThatIsNotRead",
          // Character data outside a text field passes through in pieces and is dropped: the
@@ -238,13 +236,16 @@ std::vector<HostileCase> Cases() {
          }},
         {"MillionsOfEmptyNotels",
          [](const QString& path) {
-             WriteRepeated(path, kOpen + "<notels>", "<notel/>", 100 * kMB / 8,
+             WriteRepeated(path, kOpen + "<notels>", "<notel/>", 16 * kMB / 8,
                            "</notels>" + kClose);
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
-             ExpectRefused(r, XmlError(QStringLiteral("project too large to load (more than "
-                                                      "128 MB of text and notels)"),
+             // The allowance is 128 MB and six times the file's size.
+             const qint64 allowed = (128 * kMB + 6 * QFileInfo(path).size()) / kMB;
+             ExpectRefused(r, XmlError(QStringLiteral("project too large to load (more than %1 "
+                                                      "MB of text and notels)")
+                                           .arg(allowed),
                                        2, path));
          }},
         {"InvalidUtf8InAnAttribute",
@@ -257,8 +258,10 @@ std::vector<HostileCase> Cases() {
          }},
         {"InvalidUtf8InAText",
          [](const QString& path) {
-             ASSERT_TRUE(WriteAll(path, kOpen + "<notels><notel id=\"1\"><title>\n\n<![CDATA[a"
-                                                "\xFF\xFE]]></title></notel></notels>" + kClose));
+             ASSERT_TRUE(WriteAll(path, kOpen +
+                                            "<notels><notel id=\"1\"><title>\n\n<![CDATA[a"
+                                            "\xFF\xFE]]></title></notel></notels>" +
+                                            kClose));
          },
          nullptr,
          [](const LoadReport& r, const QString& path) {
@@ -291,8 +294,9 @@ std::vector<HostileCase> Cases() {
                  extra << QStringLiteral("chain %1: %2").arg(n.id).arg(chain.size());
              }
              DrawAllNotels();
-             extra << QStringLiteral("compilation %1 %2").arg(Project().useDescription).arg(
-                          Project().useContent);
+             extra << QStringLiteral("compilation %1 %2")
+                          .arg(Project().useDescription)
+                          .arg(Project().useContent);
              const QByteArray first = ProjectDocumentText();
              ResetProject();
              LoadProjectData(first, QStringLiteral("again"));
@@ -319,8 +323,7 @@ std::vector<HostileCase> Cases() {
              };
              EXPECT_EQ(r.extra, expected);
          }},
-        {"HundredThousandNotels",
-         MakeHugeProject,
+        {"HundredThousandNotels", MakeHugeProject,
          [](QStringList& extra) {
              extra << QStringLiteral("first %1 last %2")
                           .arg(Project().notels.front().title, Project().notels.back().title);
@@ -348,7 +351,9 @@ std::vector<HostileCase> Cases() {
     };
 }
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HostileInputTest : public QuillmarkTest, public ::testing::WithParamInterface<HostileCase> {};
 
@@ -358,8 +363,7 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("hostile.nxl"));
     c.make(path);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     ResetGlobalState();
     Project().theme.name = QStringLiteral("Book");
 
@@ -376,8 +380,7 @@ TEST_P(HostileInputTest, EndsWithItsDefinedOutcomeWithinTheLimits) {
         report.notels = qint64(Project().notels.size());
         report.compilationEntries = qint64(Project().compilationEntries.size());
         report.theme = Project().theme.name;
-        if (c.probe)
-            c.probe(report.extra);
+        if (c.probe) c.probe(report.extra);
         out = report.Pack();
         return 0;
     });
@@ -404,8 +407,8 @@ QByteArray BigEndian32(quint32 v) {
 
 QByteArray PngChunk(const char* type, const QByteArray& data) {
     const QByteArray typed = QByteArray(type) + data;
-    const auto crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
-                                     uInt(typed.size())));
+    const auto crc =
+        quint32(::crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
     return BigEndian32(quint32(data.size())) + typed + BigEndian32(crc);
 }
 
@@ -429,13 +432,14 @@ QByteArray PngOfZeros(quint32 width, quint32 height) {
         } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
     }
     deflateEnd(&z);
-    const QByteArray ihdr = BigEndian32(width) + BigEndian32(height) + QByteArray("\x08\x06\0\0\0", 5);
+    const QByteArray ihdr =
+        BigEndian32(width) + BigEndian32(height) + QByteArray("\x08\x06\0\0\0", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", out) +
            PngChunk("IEND", {});
 }
 
-// The progressive fixture, declared 4096 by 4096 (as large as allowed), with its last scan repeated thousands of
-// times: without a limit, each scan makes the decoder go over the whole picture again.
+// The progressive fixture, declared 4096 by 4096 (as large as allowed), with its last scan repeated
+// thousands of times: without a limit, each scan makes the decoder go over the whole picture again.
 QByteArray JpegWithThousandsOfScans() {
     QByteArray jpeg = PictureFixture("quad-progressive.jpg");
     const qsizetype sof = jpeg.indexOf("\xFF\xC2");
@@ -457,7 +461,9 @@ struct PictureCase {
     QSize expected;
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<PictureCase> PictureCases() {
     return {
@@ -470,8 +476,8 @@ std::vector<PictureCase> PictureCases() {
                     PngChunk("IEND", {});
          },
          QSize()},
-        {"PngOfTheLargestSizeFromAFewKilobytes", []() -> QByteArray { return PngOfZeros(4096, 4096); },
-         QSize(4096, 4096)},
+        {"PngOfTheLargestSizeFromAFewKilobytes",
+         []() -> QByteArray { return PngOfZeros(4096, 4096); }, QSize(4096, 4096)},
         {"JpegWithThousandsOfScans", JpegWithThousandsOfScans, QSize()},
         {"BmpDeclaring100000By100000",
          []() -> QByteArray {
@@ -526,22 +532,29 @@ INSTANTIATE_TEST_SUITE_P(Pictures, HostileInputPictureTest, ::testing::ValuesIn(
 // Every picture format cut short at many places: each gives no picture, all of them together
 // within the same limits.
 TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
-    const char* fixtures[] = {"quad.png",   "quad-interlaced.png", "quad-palette.png",
-                              "quad.jpg",   "quad-progressive.jpg", "quad-cmyk.jpg",
-                              "quad.ico",   "quad24.bmp",          "grad8-rle.bmp",
-                              "quad1.bmp",  "quad32.bmp"};
+    const char* fixtures[] = {"quad.png",
+                              "quad-interlaced.png",
+                              "quad-palette.png",
+                              "quad.jpg",
+                              "quad-progressive.jpg",
+                              "quad-cmyk.jpg",
+                              "quad.ico",
+                              "quad24.bmp",
+                              "grad8-rle.bmp",
+                              "quad1.bmp",
+                              "quad32.bmp"};
     std::vector<QByteArray> cuts;
     for (const char* name : fixtures) {
         const QByteArray whole = PictureFixture(name);
         ASSERT_FALSE(whole.isEmpty()) << name;
-        for (qsizetype length = 1; length < whole.size(); length += std::max<qsizetype>(1, whole.size() / 40))
+        for (qsizetype length = 1; length < whole.size();
+             length += std::max<qsizetype>(1, whole.size() / 40))
             cuts.push_back(whole.left(length));
         cuts.push_back(whole.left(whole.size() - 1));
     }
     const ChildResult child = RunInChild(PictureLimits(), [&](QByteArray& out) {
         for (size_t i = 0; i < cuts.size(); ++i)
-            if (!DecodePicture(cuts[i]).isNull())
-                out += QByteArray::number(qulonglong(i)) + ' ';
+            if (!DecodePicture(cuts[i]).isNull()) out += QByteArray::number(qulonglong(i)) + ' ';
         return 0;
     });
     ASSERT_TRUE(child.Ok()) << child.Describe();
@@ -551,7 +564,8 @@ TEST_F(QuillmarkTest, HostileInputTruncatedPicturesOfEachFormat) {
 TEST_F(QuillmarkTest, ExpatGuardsAgainstEntityAmplification) {
     bool found = false;
     for (const XML_Feature* f = XML_GetFeatureList(); f->feature != XML_FEATURE_END; ++f)
-        found |= f->feature == XML_FEATURE_BILLION_LAUGHS_ATTACK_PROTECTION_MAXIMUM_AMPLIFICATION_DEFAULT;
+        found |= f->feature ==
+                 XML_FEATURE_BILLION_LAUGHS_ATTACK_PROTECTION_MAXIMUM_AMPLIFICATION_DEFAULT;
     EXPECT_TRUE(found) << "the expat in use has no protection against entity expansion";
 }
 

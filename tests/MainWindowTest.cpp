@@ -5,6 +5,7 @@
 #include "NotelResources.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
+#include "QuillmarkSave.h"
 #include "support/RunningApp.h"
 #include "support/Screenshot.h"
 #include "support/TestFiles.h"
@@ -20,11 +21,12 @@
 namespace {
 
 QString Title(const QString& file) {
-    return QStringLiteral("Quillmark 0.1.9 - ") + (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
+    return QStringLiteral("Quillmark 0.1.9 - ") +
+           (file.isEmpty() ? QStringLiteral("unknown.nxl") : file);
 }
 
 class MainWindowTest : public RunningAppTest {
-protected:
+  protected:
     QString PathIn(const QString& name) const { return folder_.Path(name); }
 
     void AddNotels(int count) {
@@ -110,11 +112,36 @@ TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {
     EXPECT_TRUE(platform().messages.empty());
 }
 
+// A selection left from the previous project would name a notel the new one lacks (the word
+// count then ended the program) or one the user never chose.
+TEST_F(MainWindowTest, NewAndOpenClearTheSelectionAndTheDrag) {
+    AddNotels(2);
+    const QString other = PathIn(QStringLiteral("other.nxl"));
+    ASSERT_TRUE(SaveProjectFile(other));
+    for (const int command : {CMD_NEW, CMD_OPEN}) {
+        App().selectedNotelId = Project().notels.empty() ? 0 : Project().notels[1].id;
+        App().dragging = 1;
+        App().dragNotelId = App().selectedNotelId;
+        if (command == CMD_OPEN)
+            platform().requesterAnswers.push_back(other);
+        ASSERT_TRUE(ChooseMenuItem("menuFile", command)) << command;
+        EXPECT_EQ(App().selectedNotelId, -1) << command;
+        EXPECT_EQ(App().dragging, 0) << command;
+        EXPECT_EQ(App().dragNotelId, -1) << command;
+        platform().messages.clear();
+        EXPECT_NO_THROW(QTest::keyClick(window_, Qt::Key_F9)) << command;
+        EXPECT_EQ(platform().terminateCalls, 0) << command;
+        EXPECT_TRUE(platform().messages.empty()) << command << " counted words of no notel";
+    }
+}
+
 TEST_F(MainWindowTest, TheSaveCommandsAppendNxlUnlessTheNameEndsInExactlyThat) {
     struct Case {
         const char* chosen;
         const char* written;
-    } cases[] = {{"Book", "Book.nxl"}, {"Book.NXL", "Book.NXL.nxl"}, {"Buch.nxl", "Buch.nxl"},
+    } cases[] = {{"Book", "Book.nxl"},
+                 {"Book.NXL", "Book.NXL.nxl"},
+                 {"Buch.nxl", "Buch.nxl"},
                  {"Notizen.txt", "Notizen.txt.nxl"}};
     for (const Case& c : cases) {
         platform().requesterAnswers.push_back(PathIn(QString::fromUtf8(c.chosen)));
@@ -158,7 +185,8 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheCurrentFileTitleAndRecentFiles) {
     platform().requesterAnswers.push_back(blocked);
     ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_SAVE_AS));
     ASSERT_EQ(platform().messages.size(), 1u);
-    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
+    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Couldn not save as:") +
+                                                       blocked + QLatin1Char('\n')));
     EXPECT_TRUE(App().currentFile.isEmpty());
     EXPECT_EQ(window_->windowTitle(), Title(QString()));
     EXPECT_TRUE(RecentMenuTexts().isEmpty());

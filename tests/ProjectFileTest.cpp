@@ -1,14 +1,18 @@
 #include "Func_Notels.h"
+#include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
+#include "support/ChildProcess.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "support/WorkingFolder.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -345,26 +349,117 @@ TEST_F(ProjectFileTest, OtherEncodingsAreReadFromTheDeclaration) {
     EXPECT_EQ(Project().theme.name, QStringLiteral("Bücher"));
 }
 
-TEST_F(ProjectFileTest, FilesThatHoldNoProjectLoadNothingSilently) {
-    struct Case {
-        const char* name;
-        QByteArray data;
-    } cases[] = {
-        {"missing.nxl", QByteArray()},
-        {"empty.nxl", QByteArray("")},
-        {"other-root.nxl", "<project><notels><notel id=\"1\"/></notels></project>"},
-        {"no-project.nxl", "<quillmark><notels><notel id=\"1\"/></notels></quillmark>"},
-    };
-    for (const Case& c : cases) {
-        const QString path = Path(QString::fromUtf8(c.name));
-        if (!c.data.isNull()) {
-            ASSERT_TRUE(WriteAll(path, c.data));
-        }
-        EXPECT_TRUE(LoadProjectFile(path)) << c.name;
-        EXPECT_TRUE(Project().notels.empty()) << c.name;
+TEST_F(ProjectFileTest, AMissingOrEmptyFileLoadsAnEmptyProjectSilently) {
+    const QString missing = Path(QStringLiteral("missing.nxl"));
+    const QString empty = Path(QStringLiteral("empty.nxl"));
+    ASSERT_TRUE(WriteAll(empty, QByteArray("")));
+    for (const QString& path : {missing, empty}) {
+        EXPECT_TRUE(LoadProjectFile(path)) << path.toStdString();
+        EXPECT_TRUE(Project().notels.empty());
     }
-    EXPECT_TRUE(LoadProjectFile(dir_.path())) << "a folder";
     EXPECT_TRUE(platform().messages.empty());
+}
+
+// Files that exist but hold no project: nothing is loaded, the user is told why, and the file
+// does not become the one Save writes to.
+TEST_F(ProjectFileTest, AFileThatIsNotAProjectIsRefusedAndNeverBecomesTheCurrentFile) {
+    const QString notAProject = QStringLiteral("The file is not a Quillmark project.");
+    const struct {
+        const char* name;
+        QByteArray data; // null: a folder
+        QString reason;
+    } cases[] = {
+        {"other-root.nxl", "<project><notels><notel id=\"1\"/></notels></project>", notAProject},
+        {"no-project.nxl", "<quillmark><notels><notel id=\"1\"/></notels></quillmark>",
+         notAProject},
+        {"settings.xml", "<?xml version=\"1.0\"?><settings><a>1</a></settings>", notAProject},
+        {"folder.nxl", QByteArray(), QStringLiteral("It is a folder.")},
+    };
+    for (const auto& c : cases) {
+        const QString path = Path(QString::fromUtf8(c.name));
+        if (c.data.isNull())
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            ASSERT_TRUE(WriteAll(path, c.data));
+        platform().messages.clear();
+        platform().requesterAnswers.clear();
+        platform().requesters.clear();
+        AddNotel(1, 2, QStringLiteral("alt"), QString(), 0, 0, QString(), -1, -1);
+        App().currentFile = Path(QStringLiteral("before.nxl"));
+
+        OpenProjectFile(path);
+        EXPECT_TRUE(Project().notels.empty()) << c.name;
+        EXPECT_TRUE(App().currentFile.isEmpty()) << c.name;
+        ASSERT_EQ(platform().messages.size(), 1u) << c.name;
+        EXPECT_EQ(platform().messages[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(platform().messages[0].text,
+                  QStringLiteral("Could not load:") + path + QLatin1Char('\n') + c.reason);
+
+        // Save asks for a name instead of writing over the file.
+        CommandSave();
+        EXPECT_EQ(platform().requesters.size(), 1u) << c.name;
+        if (!c.data.isNull()) {
+            EXPECT_EQ(ReadAll(path), c.data) << c.name;
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, AnUnreadableFileIsRefusedWithTheSystemsReason) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const QString path = Path(QStringLiteral("secret.nxl"));
+    AddNotel(1, 2, QStringLiteral("eins"), QString(), 0, 0, QString(), -1, -1);
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QByteArray before = ReadAll(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    ResetProject();
+
+    ChildLimits unprivileged;
+    unprivileged.dropPrivileges = true;
+    const ChildResult child = RunInChild(unprivileged, [&](QByteArray& out) {
+        OpenProjectFile(path);
+        QDataStream s(&out, QIODevice::WriteOnly);
+        QStringList messages;
+        for (const MessageRecord& m : platform().messages)
+            messages << m.title + QLatin1Char('\n') + m.text;
+        s << App().currentFile << qint64(Project().notels.size()) << messages;
+        return 0;
+    });
+    ASSERT_TRUE(child.Ok()) << child.Describe();
+    QString current;
+    qint64 notels = -1;
+    QStringList messages;
+    QDataStream s(child.output);
+    s >> current >> notels >> messages;
+    EXPECT_TRUE(current.isEmpty());
+    EXPECT_EQ(notels, 0);
+    // (The working folder is closed to the unprivileged child, so its theme is missing too.)
+    EXPECT_EQ(messages.value(0), QStringLiteral("Error\nCould not load:") + path +
+                                     QStringLiteral("\nPermission denied"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+// Whatever the program writes loads again, however large: several notels and one very large
+// text, 200 MB in all.
+TEST_F(ProjectFileTest, AProjectOfTwoHundredMegabytesLoadsBackUnchanged) {
+    if (QM_UNDER_SANITIZER)
+        GTEST_SKIP() << "the sanitizers' shadow memory makes this take minutes and gigabytes";
+    const QString line = QStringLiteral("Es war einmal ein Notel \u00E4\u00F6\u00FC.\r\n");
+    const QString huge = line.repeated(180 * 1024 * 1024 / 30);
+    for (int i = 0; i < 5; ++i)
+        AddNotel(i * 40, 10, QStringLiteral("Kapitel %1").arg(i), QStringLiteral("kurz"), i, 0,
+                 line.repeated(4 * 1024 * 1024 / 30), -1, -1);
+    AddNotel(300, 300, QStringLiteral("Alles"), QString(), 1, 0, huge, -1, -1);
+    const std::vector<Notel> written = Project().notels;
+    const QString path = Path(QStringLiteral("huge.nxl"));
+    SaveAndReload(path);
+    EXPECT_GE(QFileInfo(path).size(), qint64(200) << 20);
+    EXPECT_TRUE(platform().messages.empty());
+    ASSERT_EQ(Project().notels.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(Project().notels[i].title, written[i].title);
+        EXPECT_TRUE(Project().notels[i].content == written[i].content) << i;
+    }
 }
 
 TEST_F(ProjectFileTest, ATruncatedFileShowsTheParseErrorAndLoadsNothing) {
@@ -417,7 +512,8 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndTheProgramRunning) {
     EXPECT_FALSE(SaveProjectFile(blocked));
     ASSERT_EQ(platform().messages.size(), 1u);
     EXPECT_EQ(platform().messages[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(platform().messages[0].text, QStringLiteral("Couldn not save as:") + blocked);
+    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Couldn not save as:") +
+                                                       blocked + QLatin1Char('\n')));
     EXPECT_EQ(platform().terminateCalls, 0);
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0)

@@ -8,6 +8,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <vector>
 
 namespace {
 
@@ -187,9 +188,9 @@ TEST_F(ScrollerTest, TheWheelScrollsWholeNotchesOfOneLineStepEach) {
         {100, 239, 80},   {30, 360, 0},    {0, 120, 0},      {100, -360, 160},
         {700, -1200, 700}, // clamped at the end: 1000 - 300
     };
-    Scroller* s = Make(-1, 1000, 300, 300);
-    ASSERT_EQ(s->ClientRect().height(), 300);
     for (const Case& c : cases) {
+        Scroller* s = Make(-1, 1000, 300, 300);
+        ASSERT_EQ(s->ClientRect().height(), 300);
         SendScrollerRequest(s, SCROLLER_SET_VPOS, c.start, 1);
         ASSERT_EQ(Pos(s).y(), c.start);
         Wheel(s, c.delta);
@@ -199,6 +200,28 @@ TEST_F(ScrollerTest, TheWheelScrollsWholeNotchesOfOneLineStepEach) {
     Scroller* both = Make(1000, 1000, 300, 300);
     Wheel(both->Bar(Qt::Horizontal), -120);
     EXPECT_EQ(Pos(both), QPoint(0, 20));
+}
+
+// A touchpad sends many small deltas: they add up, a step for every whole notch gathered.
+TEST_F(ScrollerTest, SmallWheelDeltasAddUpToWholeSteps) {
+    struct Case {
+        const char* name;
+        std::vector<int> deltas;
+        int expected; // from 100, a step of 20
+    } cases[] = {
+        {"three thirds down", {-40, -40, -40}, 120},
+        {"four quarters up", {30, 30, 30, 30}, 80},
+        {"two and a half notches", {-50, -50, -50, -50, -50, -50}, 140},
+        {"back and forth", {-100, 100, -100, 100}, 100},
+        {"one short of a notch", {-60, -59}, 100},
+    };
+    for (const Case& c : cases) {
+        Scroller* s = Make(-1, 1000, 300, 300);
+        SendScrollerRequest(s, SCROLLER_SET_VPOS, 100, 1);
+        for (int delta : c.deltas)
+            Wheel(s, delta);
+        EXPECT_EQ(Pos(s).y(), c.expected) << c.name;
+    }
 }
 
 TEST_F(ScrollerTest, TheWheelAndTheKeysDoNothingWhenTheInnerAreaFits) {

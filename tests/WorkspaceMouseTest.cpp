@@ -1,6 +1,7 @@
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkWorkspaceMouse.h"
 #include "Scroller/Scroller.h"
@@ -277,12 +278,14 @@ TEST_F(WorkspaceMouseTest, PopupCommandsWorkOnTheSelectedNotel) {
 }
 
 TEST_F(WorkspaceMouseTest, ADoubleClickOnANotelOpensItsEditor) {
-    Add(100, 100);
+    const int a = Add(100, 100);
     QTest::mouseDClick(view_, Qt::LeftButton, {}, At(600, 600));
-    EXPECT_TRUE(platform().messages.empty()) << "nothing on empty space";
+    EXPECT_EQ(FindEditorWindow(a), nullptr) << "nothing on empty space";
     QTest::mouseDClick(view_, Qt::LeftButton, {}, At(110, 110));
-    ASSERT_EQ(platform().messages.size(), 1u);
-    EXPECT_TRUE(platform().messages[0].text.startsWith(QStringLiteral("Der Editor")));
+    QWidget* editor = FindEditorWindow(a);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(platform().messages.empty());
 }
 
 TEST_F(WorkspaceMouseTest, TheTestProjectWithASelectedNotelAndItsPopup) {

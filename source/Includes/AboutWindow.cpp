@@ -17,15 +17,14 @@ QPointer<QWidget> gAboutWindow;
 
 // Ends the About window's wait on a click on the logo, a close request or Escape.
 class AboutWatcher : public QObject {
-public:
+  public:
     explicit AboutWatcher(QObject* parent) : QObject(parent) {}
     bool done = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (watched->objectName() == QLatin1String("aboutPicture"))
-                done = true;
+            if (watched->objectName() == QLatin1String("aboutPicture")) done = true;
             break;
         case QEvent::Close:
             done = true;
@@ -47,7 +46,14 @@ public:
 
 } // namespace
 
-QWidget* CurrentAboutWindow() { return gAboutWindow; }
+QWidget* CurrentAboutWindow() {
+    return gAboutWindow;
+}
+
+void ResetAboutWindow() {
+    if (gAboutWindow) gAboutWindow->hide();
+    gAboutWindow = nullptr;
+}
 
 void ShowAboutWindow() {
     auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -67,8 +73,7 @@ void ShowAboutWindow() {
     picture->setGeometry(0, 0, 413, 256);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QImage logo = GetImage(QStringLiteral("logo"));
-    if (!logo.isNull())
-        picture->setPixmap(QPixmap::fromImage(logo));
+    if (!logo.isNull()) picture->setPixmap(QPixmap::fromImage(logo));
 
     auto* watcher = new AboutWatcher(window);
     window->installEventFilter(watcher);

@@ -8,3 +8,5 @@ class QWidget;
 void ShowAboutWindow();
 // The About window while it is open, else null.
 QWidget* CurrentAboutWindow();
+// Ends the wait of an open About window (which then closes); nothing when none is open.
+void ResetAboutWindow();

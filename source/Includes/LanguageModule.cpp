@@ -19,6 +19,11 @@ QHash<QString, QString>& LanguageTexts() {
     return texts;
 }
 
+void ResetLanguages() {
+    LanguageNames().clear();
+    LanguageTexts().clear();
+}
+
 void ListLanguages(const QString& folder, QStringList& names) {
     names << IniFileBaseNames(folder);
 }

@@ -12,6 +12,9 @@ QStringList& LanguageNames();
 // The loaded texts, by key (case counts).
 QHash<QString, QString>& LanguageTexts();
 
+// Empties the language list and the text table.
+void ResetLanguages();
+
 // Appends the names of the language files in `folder` (*.ini, sorted, ".ini" removed);
 // nothing when the folder cannot be listed.
 void ListLanguages(const QString& folder, QStringList& names);

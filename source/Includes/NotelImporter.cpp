@@ -21,13 +21,6 @@ constexpr int kRandomPositionMax = 800;
 // the card is imported without a text.
 constexpr qint64 kMaxCardTextBytes = 64 * 1024 * 1024;
 
-QString DecodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    // The decoder drops a leading mark.
-    QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 QString ReadCardText(const QString& path) {
     const QFileInfo info(path);
     // Only plain files: reading a pipe would block the import.
@@ -94,8 +87,15 @@ void ResolveLinks() {
 
 } // namespace
 
+QString DecodeTextFile(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoder drops a leading mark.
+    QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
 QString LegacyTextContent(const QByteArray& bytes) {
-    const QString text = DecodeText(bytes);
+    const QString text = DecodeTextFile(bytes);
     QString content;
     content.reserve(text.size() + text.size() / 16 + 2);
     ForEachLine(text, [&](QStringView line) {

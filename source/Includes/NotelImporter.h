@@ -14,6 +14,10 @@ void ImportLegacyProject();
 // title. The project stays without a file name.
 void ImportLegacyProjectFile(const QString& path);
 
+// A text file's bytes as text: UTF-8 when they are valid UTF-8 (a leading mark dropped),
+// Latin-1 otherwise.
+QString DecodeTextFile(const QByteArray& bytes);
+
 // A card's text file as content: UTF-8 when the bytes are valid UTF-8 (a leading mark
 // dropped), Latin-1 otherwise; every line (ended by CR, LF or CR LF, or by the end of the
 // text) followed by CR LF.

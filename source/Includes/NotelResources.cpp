@@ -20,16 +20,20 @@ QHash<QString, QImage>& Images() {
 } // namespace
 
 void LoadEmbeddedImages() {
-    static const char* const kIcons[] = {"new",  "save", "open",   "delete", "cut",
-                                         "copy", "paste", "undo",  "redo",   "exit",
-                                         "saveas", "import", "add", "selectall"};
+    static const char* const kIcons[] = {"new",    "save",   "open", "delete",   "cut",
+                                         "copy",   "paste",  "undo", "redo",     "exit",
+                                         "saveas", "import", "add",  "selectall"};
     auto& images = Images();
     for (const char* name : kIcons)
         images.insert(QString::fromLatin1(name),
-                      DecodeIco(LoadResource(QStringLiteral(":/resources/") +
-                                             QLatin1String(name) + QStringLiteral(".ico"))));
+                      DecodeIco(LoadResource(QStringLiteral(":/resources/") + QLatin1String(name) +
+                                             QStringLiteral(".ico"))));
     images.insert(QStringLiteral("logo"),
                   DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
+}
+
+void ResetEmbeddedImages() {
+    Images().clear();
 }
 
 QImage GetImage(const QString& name) {
@@ -37,4 +41,6 @@ QImage GetImage(const QString& name) {
     return Images()[name];
 }
 
-bool HasImageEntry(const QString& name) { return Images().contains(name); }
+bool HasImageEntry(const QString& name) {
+    return Images().contains(name);
+}

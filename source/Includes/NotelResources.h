@@ -7,6 +7,8 @@
 // Decodes every embedded picture into the table; one that cannot be decoded leaves its entry
 // without a picture.
 void LoadEmbeddedImages();
+// Empties the table.
+void ResetEmbeddedImages();
 // The picture of this name. A name the table does not hold gets an empty entry, and a null
 // image is returned.
 QImage GetImage(const QString& name);

@@ -67,8 +67,16 @@ constexpr int kMaxDepth = 1024;
 // passed on in pieces and do not count here.
 constexpr size_t kMaxParserBytes = size_t(32) << 20;
 // Memory the gathered project may take (texts as the program holds them, notels, compilation
-// entries): far beyond any real project, small enough that loading stays well inside memory.
-constexpr qint64 kMaxProjectBytes = qint64(128) << 20;
+// entries) grows with the file: whatever the program writes must load again. A byte of text
+// becomes at most two characters (a line feed read back as CR LF), and a notel the program
+// writes takes far more bytes in the file than it is charged for, so six times the file's size
+// plus a margin holds any such file, while a file of millions of tiny elements is refused.
+constexpr qint64 kProjectBytesBase = qint64(128) << 20;
+constexpr qint64 kProjectBytesPerFileByte = 6;
+
+qint64 ProjectBytesAllowed(qint64 fileSize) {
+    return kProjectBytesBase + kProjectBytesPerFileByte * std::max<qint64>(fileSize, 0);
+}
 
 // expat's memory, counted. Its allocation functions take no user data, and a parse runs on
 // one thread from start to end, so the count is per thread.
@@ -140,7 +148,25 @@ struct PendingProject {
     int workspaceSize = 0;
     int boldBaseType = 0;
     int targetWordCount = 0;
+    bool hasProject = false; // the root is <quillmark> and holds a <project>
 };
+
+// `text` with each line feed replaced by `lineBreak`, in one pass: QString::replace moves the
+// rest of the text at every replacement, which takes minutes for a text of many megabytes.
+QString WithLineBreak(const QString& text, const QString& lineBreak) {
+    const qsizetype feeds = lineBreak == QLatin1String("\n") ? 0 : text.count(QLatin1Char('\n'));
+    if (feeds == 0) return text;
+    QString out;
+    out.reserve(text.size() + feeds * (lineBreak.size() - 1));
+    const QStringView all(text);
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(QLatin1Char('\n'), from)) >= 0; from = at + 1) {
+        out += all.sliced(from, at - from);
+        out += lineBreak;
+    }
+    out += all.sliced(from);
+    return out;
+}
 
 // Bytes readable after the end of a text handed to DecodeUtf8, and units writable after the
 // end of what it writes: ASCII is decoded sixteen bytes at a time, also at the end of a text.
@@ -196,7 +222,8 @@ enum class TextField { Title, Desc, Content };
 
 class ProjectReader {
   public:
-    ProjectReader(PendingProject& out, XML_Parser parser) : out_(out), parser_(parser) {}
+    ProjectReader(PendingProject& out, XML_Parser parser, qint64 maxBytes)
+        : out_(out), parser_(parser), maxBytes_(maxBytes) {}
 
     // Why the reader stopped the parser, empty while it did not.
     const QString& Refusal() const { return refusal_; }
@@ -216,6 +243,7 @@ class ProjectReader {
             role = Is(name, "quillmark") ? Role::Root : Role::Skipped;
         } else if (parent == Role::Root) {
             role = Is(name, "project") ? Role::Project : Role::Skipped;
+            out_.hasProject = out_.hasProject || role == Role::Project;
         } else if (parent == Role::Project) {
             if (Is(name, "notels")) {
                 role = Role::Notels;
@@ -313,7 +341,7 @@ class ProjectReader {
         if (inFieldCdata_ && refusal_.isEmpty()) {
             // The bytes are held once as read and twice as long as text: count that before
             // taking them.
-            if (used_ + 3 * (qint64(fieldBytes_.size()) + len) > kMaxProjectBytes) {
+            if (used_ + 3 * (qint64(fieldBytes_.size()) + len) > maxBytes_) {
                 Charge(3 * (qint64(fieldBytes_.size()) + len));
                 return;
             }
@@ -337,10 +365,9 @@ class ProjectReader {
 
     void Charge(qint64 bytes) {
         used_ += bytes;
-        if (used_ > kMaxProjectBytes)
+        if (used_ > maxBytes_)
             Refuse(QStringLiteral("project too large to load (more than ") +
-                   QString::number(kMaxProjectBytes >> 20) +
-                   QStringLiteral(" MB of text and notels)"));
+                   QString::number(maxBytes_ >> 20) + QStringLiteral(" MB of text and notels)"));
     }
 
     static bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
@@ -406,6 +433,7 @@ class ProjectReader {
 
     PendingProject& out_;
     XML_Parser parser_;
+    qint64 maxBytes_;
     QString refusal_;
     qint64 used_ = 0;
     std::vector<Role> stack_;
@@ -503,14 +531,19 @@ void Apply(PendingProject& pending) {
     }
 }
 
-bool Parse(QIODevice& device, const QString& path) {
+void ShowLoadError(const QString& path, const QString& why) {
+    ShowMessage(QStringLiteral("Error"),
+                QStringLiteral("Could not load:") + path + QLatin1Char('\n') + why);
+}
+
+bool Parse(QIODevice& device, const QString& path, qint64 size) {
     PendingProject pending;
     LineBreakSniffer sniffer;
     // expat counts lines and columns over every piece that is not the last one, a second pass
     // over the bytes that costs about as much as the parse itself: a file of a size a project
     // may have goes to it whole, as one last piece.
     constexpr qint64 kWholeFileBytes = qint64(64) << 20;
-    const qint64 wholeSize = device.size();
+    const qint64 wholeSize = device.isSequential() ? 0 : size;
     const bool whole = wholeSize > 0 && wholeSize <= kWholeFileBytes;
     tParserMemory = ParserMemory{};
     // expat rounds its buffer up to a power of two.
@@ -519,7 +552,7 @@ bool Parse(QIODevice& device, const QString& path) {
         XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
     if (!parser) return false;
     XML_Parser p = parser.get();
-    ProjectReader reader(pending, p);
+    ProjectReader reader(pending, p, ProjectBytesAllowed(size));
     XML_SetUserData(p, &reader);
     XML_SetElementHandler(p, OnStart, OnEnd);
     XML_SetCharacterDataHandler(p, OnCharacters);
@@ -544,8 +577,12 @@ bool Parse(QIODevice& device, const QString& path) {
             break;
         }
         const qint64 got = device.read(static_cast<char*>(buffer), chunk);
+        if (got < 0) {
+            ShowLoadError(path, device.errorString());
+            return false;
+        }
         fed += std::max<qint64>(got, 0);
-        const bool last = got <= 0 || device.atEnd();
+        const bool last = got <= 0 || (!device.isSequential() && device.atEnd());
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
             if (sniffer.Done()) reader.SetLineBreak(sniffer.Result());
@@ -568,15 +605,19 @@ bool Parse(QIODevice& device, const QString& path) {
                         QStringLiteral(") =") + why + QStringLiteral("\nFile=") + path);
         return false;
     }
+    if (!pending.hasProject) {
+        ShowLoadError(path, QStringLiteral("The file is not a Quillmark project."));
+        return false;
+    }
     // A file whose only line break came after all its texts were read gets the same rule.
     if (!sniffer.Done() && sniffer.Result() != QLatin1String("\n")) {
         const QString lb = sniffer.Result();
         for (Notel& n : pending.notels) {
-            n.title.replace(QLatin1Char('\n'), lb);
-            n.desc.replace(QLatin1Char('\n'), lb);
-            n.content.replace(QLatin1Char('\n'), lb);
+            n.title = WithLineBreak(n.title, lb);
+            n.desc = WithLineBreak(n.desc, lb);
+            n.content = WithLineBreak(n.content, lb);
         }
-        pending.themeName.replace(QLatin1Char('\n'), lb);
+        pending.themeName = WithLineBreak(pending.themeName, lb);
     }
     Apply(pending);
     return true;
@@ -589,9 +630,19 @@ int ParseXmlInteger(QStringView text) {
 }
 
 bool LoadProjectFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return true;
+    if (info.isDir()) {
+        ShowLoadError(path, QStringLiteral("It is a folder."));
+        return false;
+    }
     QFile file(path);
-    if (QFileInfo(path).isDir() || file.size() <= 0 || !file.open(QIODevice::ReadOnly)) return true;
-    return Parse(file, path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowLoadError(path, file.errorString());
+        return false;
+    }
+    if (info.isFile() && file.size() == 0) return true;
+    return Parse(file, path, file.size());
 }
 
 bool LoadProjectData(const QByteArray& data, const QString& path) {
@@ -599,5 +650,5 @@ bool LoadProjectData(const QByteArray& data, const QString& path) {
     QByteArray copy = data;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return Parse(buffer, path);
+    return Parse(buffer, path, data.size());
 }

@@ -3,7 +3,9 @@
 #include "IniFile.h"
 #include "QuillmarkStructures.h"
 
+#include <QFileInfo>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -45,8 +47,7 @@ void WriteGeometry(IniFile& ini, Geometry g) {
 
 // A window that does not exist keeps the geometry stored for it, so it opens where it was.
 void Capture(const QWidget* window, Geometry g) {
-    if (!window)
-        return;
+    if (!window) return;
     g.x = window->x();
     g.y = window->y();
     g.width = window->width();
@@ -111,5 +112,9 @@ void SavePreferences() {
     ini.SelectGroup(QStringLiteral("Recents"));
     for (size_t slot = 0; slot < p.recentFiles.size(); ++slot)
         ini.WriteText(RecentKey(slot), p.recentFiles[slot]);
-    ini.Close();
+    // At shutdown there is no window left to tell; standard error keeps the reason.
+    QString why;
+    if (!ini.Close(&why))
+        std::fprintf(stderr, "Quillmark: could not write %s: %s\n",
+                     qPrintable(QFileInfo(kFileName).absoluteFilePath()), qPrintable(why));
 }

@@ -6,7 +6,8 @@
 // cannot be read) takes its default.
 void LoadPreferences();
 // Records the current geometries of the main window and the compilation window, then writes
-// quillmark.ini anew. A file that cannot be written is not reported.
+// quillmark.ini anew. A file that cannot be written is reported on standard error with its
+// reason.
 void SavePreferences();
 // Copies the frame position and inner size of the main window and of the compilation window
 // into Prefs(); a window that does not exist gives 0 for all four.

@@ -19,8 +19,7 @@ constexpr char kLineBreak[] = "\r\n";
 // than tab, line feed and carriage return, the non-characters FFFE and FFFF, and halves of
 // surrogate pairs that stand alone. Written as they are, they would make the file unreadable.
 bool IsXmlChar(char32_t c) {
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\r';
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
     return c < 0xD800 || (c > 0xDFFF && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF);
 }
 
@@ -35,8 +34,7 @@ QByteArray XmlUtf8(const QString& text) {
             break;
         }
     }
-    if (clean)
-        return text.toUtf8();
+    if (clean) return text.toUtf8();
     QString safe;
     safe.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -56,7 +54,7 @@ QByteArray XmlUtf8(const QString& text) {
 // Builds the document text directly; the layout is that of an element tree written with
 // two-space indentation and CR LF line breaks.
 class DocumentWriter {
-public:
+  public:
     explicit DocumentWriter(QByteArray& out) : out_(out) {}
 
     void Line(int depth) {
@@ -113,7 +111,7 @@ public:
         CloseEmpty();
     }
 
-private:
+  private:
     // Line breaks and tabs in a value are written as references: written as they are, the
     // reader would get spaces back. A CR LF pair becomes one line feed, which the reader turns
     // into the line break of the file, CR LF again.
@@ -122,8 +120,12 @@ private:
         for (qsizetype i = 0; i < utf8.size(); ++i) {
             const char c = utf8[i];
             switch (c) {
-            case '\t': out_.append("&#9;"); break;
-            case '\n': out_.append("&#10;"); break;
+            case '\t':
+                out_.append("&#9;");
+                break;
+            case '\n':
+                out_.append("&#10;");
+                break;
             case '\r':
                 if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
                     out_.append("&#10;");
@@ -132,12 +134,23 @@ private:
                     out_.append("&#13;");
                 }
                 break;
-            case '<': out_.append("&lt;"); break;
-            case '>': out_.append("&gt;"); break;
-            case '&': out_.append("&amp;"); break;
-            case '\'': out_.append("&apos;"); break;
-            case '"': out_.append("&quot;"); break;
-            default: out_.append(c);
+            case '<':
+                out_.append("&lt;");
+                break;
+            case '>':
+                out_.append("&gt;");
+                break;
+            case '&':
+                out_.append("&amp;");
+                break;
+            case '\'':
+                out_.append("&apos;");
+                break;
+            case '"':
+                out_.append("&quot;");
+                break;
+            default:
+                out_.append(c);
             }
         }
     }
@@ -148,14 +161,12 @@ private:
 } // namespace
 
 QString WithProjectExtension(const QString& path, bool ignoreCase) {
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                     path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     QString extension = dot > slash ? path.mid(dot + 1) : QString();
-    if (ignoreCase)
-        extension = extension.toLower();
-    if (extension != QLatin1String("nxl"))
-        return path + QStringLiteral(".nxl");
+    if (ignoreCase) extension = extension.toLower();
+    if (extension != QLatin1String("nxl")) return path + QStringLiteral(".nxl");
     return path;
 }
 
@@ -211,10 +222,8 @@ QByteArray ProjectDocumentText() {
     w.StartTag("notels");
     bool anyNotel = false;
     for (const Notel& n : project.notels) {
-        if (n.type == COMPILATION_NOTEL_TYPE)
-            continue;
-        if (!anyNotel)
-            w.CloseStart();
+        if (n.type == COMPILATION_NOTEL_TYPE) continue;
+        if (!anyNotel) w.CloseStart();
         anyNotel = true;
         w.Line(3);
         w.StartTag("notel");
@@ -253,19 +262,18 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
     QSaveFile file(path);
     auto fail = [&](const QString& why) {
         file.cancelWriting();
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    // Qt names some failed writes (a file size limit, for one) only as an unknown error; the
+    // system's reason is clearer.
+    errno = 0;
     if (file.write(data) != data.size() || !file.flush())
-        return fail(file.errorString());
+        return fail(errno ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString());
     // The data must be on the disk before the new file replaces the old one.
-    if (::fsync(file.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.commit())
-        return fail(file.errorString());
+    if (::fsync(file.handle()) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.commit()) return fail(file.errorString());
     // And the replacement itself, so that after a power loss the folder names the new file.
     const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,8 +286,10 @@ bool WriteFileSafely(const QString& path, const QByteArray& data, QString* error
 
 bool SaveProjectFile(const QString& path) {
     const QString target = WithProjectExtension(path, true);
-    if (!WriteFileSafely(target, ProjectDocumentText())) {
-        ShowMessage(QStringLiteral("Error"), QStringLiteral("Couldn not save as:") + target);
+    QString why;
+    if (!WriteFileSafely(target, ProjectDocumentText(), &why)) {
+        ShowMessage(QStringLiteral("Error"),
+                    QStringLiteral("Couldn not save as:") + target + QLatin1Char('\n') + why);
         return false;
     }
     return true;

@@ -1,5 +1,10 @@
 #include "QuillmarkStructures.h"
 
+#include "Common/PropMap.h"
+#include "LanguageModule.h"
+#include "NotelResources.h"
+#include "QuillmarkThemes.h"
+
 #include <QMenu>
 #include <QTextEdit>
 #include <QTimer>
@@ -11,12 +16,22 @@ ProjectState gProject;
 Preferences gPrefs;
 } // namespace
 
-AppState& App() { return gApp; }
-ProjectState& Project() { return gProject; }
-Preferences& Prefs() { return gPrefs; }
+AppState& App() {
+    return gApp;
+}
+ProjectState& Project() {
+    return gProject;
+}
+Preferences& Prefs() {
+    return gPrefs;
+}
 
 void ResetGlobalState() {
     gApp = AppState{};
     gProject = ProjectState{};
     gPrefs = Preferences{};
+    ResetLanguages();
+    ThemeNames().clear();
+    ResetEmbeddedImages();
+    ResetControlProperties();
 }

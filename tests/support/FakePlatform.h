@@ -1,13 +1,20 @@
 // A platform that records what the program asked and answers as the test says.
 #pragma once
 
+#include "AboutWindow.h"
+#include "EditorSearchWindow.h"
 #include "Platform.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
+#include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <QPrinter>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,7 +35,7 @@ struct RequesterRecord {
 };
 
 class FakePlatform final : public Platform {
-public:
+  public:
     std::vector<MessageRecord> messages;
     std::vector<RequesterRecord> requesters;
     std::deque<QString> requesterAnswers; // an empty answer is a cancel
@@ -41,8 +48,7 @@ public:
 
     void ShowMessageBox(const QString& title, const QString& text, QWidget*) override {
         messages.push_back({title, text});
-        if (onMessage)
-            onMessage(messages.back());
+        if (onMessage) onMessage(messages.back());
     }
     QString OpenFileRequester(const QString& title, const QString& pattern,
                               const QString& defaultName) override {
@@ -62,18 +68,16 @@ public:
     }
     QDateTime LocalDateTime() override { return now; }
     int RandomInt(int low, int high) override {
-        if (randomAnswers.empty())
-            return low;
+        if (randomAnswers.empty()) return low;
         const int value = randomAnswers.front();
         randomAnswers.pop_front();
         return std::clamp(value, low, high);
     }
 
-private:
+  private:
     QString Answer(RequesterRecord record) {
         requesters.push_back(std::move(record));
-        if (requesterAnswers.empty())
-            return QString();
+        if (requesterAnswers.empty()) return QString();
         QString answer = requesterAnswers.front();
         requesterAnswers.pop_front();
         return answer;
@@ -83,18 +87,38 @@ private:
 // Installs a fresh FakePlatform and fresh global state for each test, and puts the Qt
 // platform back afterwards.
 class QuillmarkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
         ResetGlobalState();
+        ResetEventLayer();
+        ResetAboutWindow();
+        ReleaseMouseButtons();
+        ResetEditorWindows();
+        ResetFindWindow();
     }
-    void TearDown() override { InstallPlatform(nullptr); }
+    void TearDown() override {
+        ResetEditorWindows();
+        ResetFindWindow();
+        // The program's windows have no owner; one left open would take a later test's pointer.
+        delete App().compilationWindow.data();
+        delete App().mainWindow.data();
+        InstallPlatform(nullptr);
+    }
 
     FakePlatform& platform() { return *platform_; }
 
-private:
+    // QTest and Qt remember the buttons the last mouse event held (a double click by QTest leaves
+    // its button down); a release that holds none brings both back to no button.
+    static void ReleaseMouseButtons() {
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+        QWindow anywhere;
+        QTest::mouseRelease(&anywhere, Qt::LeftButton, {}, QPoint(-5000, -5000));
+    }
+
+  private:
     FakePlatform* platform_ = nullptr;
 };
-

@@ -19,8 +19,7 @@ QHash<const QObject*, InnerMap>& Store() {
 } // namespace
 
 int SetControlProperty(const QObject* id, const QString& name, intptr_t value) {
-    if (!id)
-        return 0;
+    if (!id) return 0;
     auto& store = Store();
     auto it = store.find(id);
     if (it == store.end()) {
@@ -42,6 +41,9 @@ intptr_t GetControlProperty(const QObject* id, const QString& name) {
 void RemoveControlProperty(const QObject* id, const QString& name) {
     auto& store = Store();
     const auto it = store.find(id);
-    if (it != store.end())
-        it->remove(name);
+    if (it != store.end()) it->remove(name);
+}
+
+void ResetControlProperties() {
+    Store().clear();
 }

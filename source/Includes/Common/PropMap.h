@@ -15,3 +15,5 @@ int SetControlProperty(const QObject* id, const QString& name, intptr_t value);
 intptr_t GetControlProperty(const QObject* id, const QString& name);
 // Deletes `name` for `id`; nothing happens when `id` has no entries.
 void RemoveControlProperty(const QObject* id, const QString& name);
+// Deletes every entry of every control.
+void ResetControlProperties();

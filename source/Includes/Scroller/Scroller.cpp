@@ -304,8 +304,11 @@ void Scroller::mousePressEvent(QMouseEvent* event) {
 }
 
 void Scroller::wheelEvent(QWheelEvent* event) {
-    // Whole notches only: a delta below one notch in size does nothing.
-    const int notches = event->angleDelta().y() / WHEEL_DELTA;
+    // A step for each whole notch gathered; the rest waits for the next event.
+    const qint64 gathered = qint64(wheelRemainder_) + event->angleDelta().y();
+    const int notches = static_cast<int>(
+        std::clamp<qint64>(gathered / WHEEL_DELTA, -(1 << 20), 1 << 20));
+    wheelRemainder_ = static_cast<int>(gathered % WHEEL_DELTA);
     if (notches != 0) {
         const qint64 pos = qint64(vertical_->value()) - qint64(notches) * state_.lineStep;
         vertical_->setValue(ClampToInt(std::clamp<qint64>(pos, 0, MaxPosition(Qt::Vertical))));

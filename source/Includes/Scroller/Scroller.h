@@ -67,6 +67,9 @@ private:
     int MaxPosition(Qt::Orientation orientation) const;
 
     ScrollerState state_;
+    // Wheel delta short of a whole notch, carried over to the next wheel event (touchpads and
+    // smooth-scrolling wheels send small deltas).
+    int wheelRemainder_ = 0;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;
     QWidget* corner_;

@@ -1507,6 +1507,17 @@ QWidget* ControlFromNumber(int number) {
     return Layer().numbers.value(number);
 }
 
+void ResetEventLayer() {
+    LayerState& layer = Layer();
+    layer.dragArmed = false;
+    layer.dragSource = nullptr;
+    layer.dragX0 = layer.dragY0 = 0;
+    layer.buttons = Qt::NoButton;
+    layer.pointerGlobal = QPoint();
+    layer.refusedCheckRelease = nullptr;
+    layer.undoing = 0;
+}
+
 QStringList DroppedFiles(const EventRecord& record) {
     QStringList files;
     if (record.type != EVENT_FILESDROPPED)

@@ -151,5 +151,8 @@ bool IsHooked(const QWidget* control);
 // A number for each hooked control, unique for the run (0 for an unhooked one), and back.
 int ControlNumber(const QWidget* control);
 QWidget* ControlFromNumber(int number);
+// Forgets the pointer, the buttons and any drag the layer has seen, and a pending refused
+// check release; hooked controls stay hooked.
+void ResetEventLayer();
 // The local paths of the files of an EVENT_FILESDROPPED record.
 QStringList DroppedFiles(const EventRecord& record);
