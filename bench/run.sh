@@ -15,24 +15,35 @@ if [ "${1:-}" = --smoke ]; then
   [ -n "${2:-}" ] && build=$(cd "$2" && pwd)
 fi
 
-# One row per figure, each field separated by "|":
+# One row per figure (a string split over lines for their length), fields separated by "|":
 #   what | program | figure: benchmark:field | limit: benchmark:field, or a fixed number |
 #   unit | kind | goal
 # The field is a time column (cpu_time, real_time) or a counter. Kinds: "speed" compares the
 # limit's time with the figure's (the figure must reach the goal's share of the limit's speed);
 # "times" compares the figure with the limit (it must stay within the goal's multiple).
 rows=(
-  "Load 25 MB, 10,000 notels vs expat alone|bench_project_io|BM_LoadProjectFile/10000:cpu_time|BM_ExpatAlone/10000:cpu_time|ms|speed|0.6"
-  "Load 50 MB, 20,000 notels vs expat alone|bench_project_io|BM_LoadProjectFile/20000:cpu_time|BM_ExpatAlone/20000:cpu_time|ms|speed|0.6"
-  "Save 25 MB vs safe write of its bytes|bench_project_io|BM_SaveProjectFile/10000:real_time|BM_SafeWriteSameBytes/10000:real_time|ms|speed|0.9"
-  "Save 50 MB vs safe write of its bytes|bench_project_io|BM_SaveProjectFile/20000:real_time|BM_SafeWriteSameBytes/20000:real_time|ms|speed|0.9"
-  "Start-up to first paint vs minimal Qt program|bench_startup|BM_StartUpQuillmark/manual_time:real_time|BM_StartUpMinimal/manual_time:real_time|ms|times|1.1"
-  "Open 25 MB project until painted|bench_startup|BM_OpenProject/10000/manual_time:real_time|400|ms|times|1"
-  "Open 50 MB project until painted|bench_startup|BM_OpenProject/20000/manual_time:real_time|400|ms|times|1"
-  "Resident size after opening 25 MB vs file size|bench_startup|BM_OpenProject/10000/manual_time:rss_MB|BM_OpenProject/10000/manual_time:file_MB|MB|times|4"
-  "Resident size after opening 50 MB vs file size|bench_startup|BM_OpenProject/20000/manual_time:rss_MB|BM_OpenProject/20000/manual_time:file_MB|MB|times|4"
-  "Full workspace paint, 1,000 notels|bench_workspace_paint|BM_WorkspacePaint/1000:cpu_time|8|ms|times|1"
-  "Full workspace paint, 10,000 notels|bench_workspace_paint|BM_WorkspacePaint/10000:cpu_time|60|ms|times|1"
+  "Load 25 MB, 10,000 notels vs expat alone|bench_project_io|"\
+"BM_LoadProjectFile/10000:cpu_time|BM_ExpatAlone/10000:cpu_time|ms|speed|0.6"
+  "Load 50 MB, 20,000 notels vs expat alone|bench_project_io|"\
+"BM_LoadProjectFile/20000:cpu_time|BM_ExpatAlone/20000:cpu_time|ms|speed|0.6"
+  "Save 25 MB vs safe write of its bytes|bench_project_io|"\
+"BM_SaveProjectFile/10000:real_time|BM_SafeWriteSameBytes/10000:real_time|ms|speed|0.9"
+  "Save 50 MB vs safe write of its bytes|bench_project_io|"\
+"BM_SaveProjectFile/20000:real_time|BM_SafeWriteSameBytes/20000:real_time|ms|speed|0.9"
+  "Start-up to first paint vs minimal Qt program|bench_startup|"\
+"BM_StartUpQuillmark/manual_time:real_time|BM_StartUpMinimal/manual_time:real_time|ms|times|1.1"
+  "Open 25 MB project until painted|bench_startup|"\
+"BM_OpenProject/10000/manual_time:real_time|400|ms|times|1"
+  "Open 50 MB project until painted|bench_startup|"\
+"BM_OpenProject/20000/manual_time:real_time|400|ms|times|1"
+  "Resident size after opening 25 MB vs file size|bench_startup|"\
+"BM_OpenProject/10000/manual_time:rss_MB|BM_OpenProject/10000/manual_time:file_MB|MB|times|4"
+  "Resident size after opening 50 MB vs file size|bench_startup|"\
+"BM_OpenProject/20000/manual_time:rss_MB|BM_OpenProject/20000/manual_time:file_MB|MB|times|4"
+  "Full workspace paint, 1,000 notels|bench_workspace_paint|"\
+"BM_WorkspacePaint/1000:cpu_time|8|ms|times|1"
+  "Full workspace paint, 10,000 notels|bench_workspace_paint|"\
+"BM_WorkspacePaint/10000:cpu_time|60|ms|times|1"
 )
 
 if [ ! -f "$build/CMakeCache.txt" ] || [ $smoke = 0 ]; then
@@ -93,14 +104,18 @@ printf '%s\n' "${rows[@]}" | awk -F'|' -v dir="$out" -v suffix="$suffix" '
     if (spec ~ /^[0-9.]+$/) return spec + 0
     split(spec, parts, ":")
     key = parts[1] suffix
-    if ((program, key, parts[2]) in value && error[program, key] == "" && value[program, key, parts[2]] != "")
+    if ((program, key, parts[2]) in value && error[program, key] == "" &&
+        value[program, key, parts[2]] != "")
       return value[program, key, parts[2]] + 0
     missing = 1
     return -1
   }
   BEGIN {
-    printf "| %-48s | %12s | %12s | %6s | %-9s | %-4s |\n", "Figure", "Measured", "Limit", "Ratio", "Goal", "Met"
-    printf "|%s|%s:|%s:|%s:|%s|%s|\n", "--------------------------------------------------", "-------------", "-------------", "-------", "-----------", "------"
+    printf "| %-48s | %12s | %12s | %6s | %-9s | %-4s |\n", \
+      "Figure", "Measured", "Limit", "Ratio", "Goal", "Met"
+    dashes = "--------------------------------------------------"
+    printf "|%s|%s:|%s:|%s:|%s|%s|\n", dashes, substr(dashes, 1, 13), substr(dashes, 1, 13),
+      substr(dashes, 1, 7), substr(dashes, 1, 11), substr(dashes, 1, 6)
   }
   {
     load($2)
@@ -113,8 +128,12 @@ printf '%s\n' "${rows[@]}" | awk -F'|' -v dir="$out" -v suffix="$suffix" '
     }
     fixed = ($4 ~ /^[0-9.]+$/)
     if ($6 == "speed") { ratio = limit / figure; met = ratio >= $7; goal = ">= " $7 }
-    else { ratio = figure / limit; met = ratio <= $7; goal = fixed ? "<= " $4 " " $5 : "<= " $7 "x" }
-    printf "| %-48s | %9.1f %-2s | %9.1f %-2s | %6.2f | %-9s | %-4s |\n", $1, figure, $5, limit, $5, ratio, goal, met ? "yes" : "no"
+    else {
+      ratio = figure / limit; met = ratio <= $7
+      goal = fixed ? "<= " $4 " " $5 : "<= " $7 "x"
+    }
+    printf "| %-48s | %9.1f %-2s | %9.1f %-2s | %6.2f | %-9s | %-4s |\n",
+      $1, figure, $5, limit, $5, ratio, goal, met ? "yes" : "no"
   }
   END { exit bad }' || failed=1
 exit $failed
