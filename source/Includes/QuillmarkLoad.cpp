@@ -254,8 +254,8 @@ class ProjectReader {
                 out_.useContent = Attr(attrs, "use_content") != 0 ? 1 : 0;
             } else if (Is(name, "theme")) {
                 out_.hasTheme = true;
-                std::string name = AttrText(attrs, "value");
-                out_.themeName = Text(name);
+                std::string theme = AttrText(attrs, "value");
+                out_.themeName = Text(theme);
                 Charge(2 * out_.themeName.size());
             } else if (Is(name, "workspace")) {
                 out_.hasWorkspace = true;
