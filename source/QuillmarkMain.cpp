@@ -156,6 +156,7 @@ void OpenProjectFile(const QString& path) {
     if (LoadProjectFile(path))
         App().currentFile = path;
     RebuildWorkspacePicture();
+    RefreshCompilationList();
     RedrawWorkspace();
     UpdateTitle();
 }

@@ -1,19 +1,362 @@
 #include "Func_Compilations.h"
 
-#include "NotYet.h"
+#include "Func_Notels.h"
+#include "QuillmarkEditor.h"
+#include "QuillmarkMainWindow.h"
 #include "QuillmarkStructures.h"
+#include "QuillmarkWorkspaceMouse.h"
+#include "WindowControls.h"
+#include "ZaruZevi/ZaruZevi.h"
 
-// The compilation window is not built yet: it is not shown, and its list has nothing to show.
-void ShowCompilationWindow() {}
-void RefreshCompilationList() {}
+#include <QApplication>
+#include <QCheckBox>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <unordered_map>
+#include <unordered_set>
 
-void AddToCompilation(int id) {
-    auto& entries = Project().compilationEntries;
-    for (const CompilationEntry& entry : entries)
-        if (entry.notelId == id)
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// The list index of the entry the last drag started from.
+int dragEntryIndex = -1;
+
+struct CompilationWindowControls {
+    QPointer<QWidget> window;
+    QPointer<QListWidget> list;
+    QPointer<QCheckBox> takeDescriptions;
+    QPointer<QCheckBox> takeContents;
+};
+CompilationWindowControls gControls;
+
+std::vector<CompilationEntry>& Entries() {
+    return Project().compilationEntries;
+}
+
+// Store index of each id (the first notel with it, as SelectNotelById finds), built once per
+// pass so that a pass over the entries does not walk the store for every entry.
+std::unordered_map<int, int> StoreIndexById() {
+    const auto& notels = Project().notels;
+    std::unordered_map<int, int> index;
+    index.reserve(notels.size());
+    for (size_t i = 0; i < notels.size(); ++i)
+        index.try_emplace(notels[i].id, static_cast<int>(i));
+    return index;
+}
+
+const Notel* Lookup(const std::unordered_map<int, int>& index, int id, int* lastIndex) {
+    const auto it = index.find(id);
+    if (it == index.end()) return nullptr;
+    *lastIndex = it->second;
+    return &Project().notels[static_cast<size_t>(it->second)];
+}
+
+void Renumber() {
+    auto& entries = Entries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].position = static_cast<int>(i);
+}
+
+// The list keeps its selection on the pressed entry while the left button is held, so that a
+// drag moves the entry it started on, and takes drops of dragged text: the entry under the
+// pointer becomes the selected one (none below the last entry) before the drop is reported.
+class CompilationList final : public QListWidget {
+  public:
+    explicit CompilationList(QWidget* parent) : QListWidget(parent) {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+    }
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) {
+            event->accept();
             return;
+        }
+        QListWidget::mouseMoveEvent(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { Accept(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { Accept(event); }
+    void dragLeaveEvent(QDragLeaveEvent* event) override { event->accept(); }
+    void dropEvent(QDropEvent* event) override {
+        if (!event->mimeData() || !event->mimeData()->hasText()) {
+            event->ignore();
+            return;
+        }
+        QListWidgetItem* under = itemAt(event->position().toPoint());
+        if (under) {
+            setCurrentItem(under);
+        } else {
+            clearSelection();
+            setCurrentItem(nullptr);
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+
+  private:
+    static void Accept(QDragMoveEvent* event) {
+        if (event->mimeData() && event->mimeData()->hasText()) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+};
+
+int SelectedIndex() {
+    if (!gControls.list) return -1;
+    const QList<QListWidgetItem*> items = gControls.list->selectedItems();
+    return items.isEmpty() ? -1 : gControls.list->row(items.first());
+}
+
+void SyncCheckBoxes() {
+    if (gControls.takeDescriptions)
+        gControls.takeDescriptions->setChecked(Project().useDescription != 0);
+    if (gControls.takeContents) gControls.takeContents->setChecked(Project().useContent != 0);
+}
+
+// Appends without refilling the list; callers refill once.
+bool AppendEntry(int id) {
+    auto& entries = Entries();
+    for (const CompilationEntry& entry : entries)
+        if (entry.notelId == id) return false;
     entries.push_back({static_cast<int>(entries.size()), id});
+    return true;
+}
+
+int CompileClicked(EventRecord&) {
+    CompileText();
+    return 1;
+}
+
+int HideCompilationWindow(EventRecord&) {
+    if (App().compilationWindow) App().compilationWindow->hide();
+    return 1;
+}
+
+int CheckBoxClicked(EventRecord& record) {
+    const auto* box = qobject_cast<QCheckBox*>(record.control);
+    if (!box) return 0;
+    const int value = box->isChecked() ? 1 : 0;
+    if (box == gControls.takeDescriptions)
+        Project().useDescription = value;
+    else if (box == gControls.takeContents)
+        Project().useContent = value;
+    return 0;
+}
+
+int ListButtonUp(EventRecord& record) {
+    AppState& app = App();
+    if (record.button == 2 && app.compilationPopup && app.compilationWindow) {
+        const QPoint global = ClientWidget(record.control)->mapToGlobal(QPoint(record.x, record.y));
+        PopupMenu(app.compilationPopup, app.compilationWindow, global);
+    }
+    CallDefaultProcessing(record);
+    return 0;
+}
+
+int RemoveSelectedEntry(EventRecord& record) {
+    const int i = SelectedIndex();
+    if (i != -1) {
+        auto& entries = Entries();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [i](const CompilationEntry& e) { return e.position == i; });
+        if (it != entries.end()) entries.erase(it);
+        Renumber();
+        RefreshCompilationList();
+    }
+    CallDefaultProcessing(record);
+    return 0;
+}
+
+int ListDragStart(EventRecord& record) {
+    dragEntryIndex = SelectedIndex();
+    if (dragEntryIndex == -1 || !gControls.list) return 1;
+    QListWidgetItem* item = gControls.list->item(dragEntryIndex);
+    auto* data = new QMimeData;
+    data->setText(item ? item->text() : QString());
+    auto* drag = new QDrag(record.control);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+    return 1;
+}
+
+// Moves the dragged entry just before the selected one, or to the front when none is selected.
+int ListDrop(EventRecord&) {
+    if (dragEntryIndex == -1) return 1;
+    auto& entries = Entries();
+    if (dragEntryIndex < 0 || dragEntryIndex >= static_cast<int>(entries.size())) return 1;
+    const int target = SelectedIndex();
+    const int notelId = entries[static_cast<size_t>(dragEntryIndex)].notelId;
+    entries[static_cast<size_t>(dragEntryIndex)].position = -2;
+    const size_t at =
+        target < 0 || target >= static_cast<int>(entries.size()) ? 0 : static_cast<size_t>(target);
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), {0, notelId});
+    std::erase_if(entries, [](const CompilationEntry& e) { return e.position == -2; });
+    Renumber();
+    RefreshCompilationList();
+    return 1;
+}
+
+void CreateCompilationWindow() {
+    QWidget* window = NewToolWindow(App().mainWindow, QStringLiteral("compilationWindow"),
+                                    QStringLiteral("Notel Kompilierung"), QSize(285, 364));
+    const Preferences& prefs = Prefs();
+    if (prefs.compilationWindowX == -1 || prefs.compilationWindowY == -1) {
+        if (QScreen* screen = QApplication::primaryScreen()) {
+            QRect frame(QPoint(), window->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+    } else {
+        window->move(prefs.compilationWindowX, prefs.compilationWindowY);
+    }
+
+    auto* list = Place(new CompilationList(window), "compilationList", {10, 70, 265, 250});
+    Place(new QGroupBox(QStringLiteral("Einbeziehen"), window), nullptr, {10, 10, 265, 50});
+    auto* descriptions = Place(new QCheckBox(QStringLiteral("Beschreibung"), window),
+                               "takeDescriptions", {25, 30, 145, 25});
+    auto* contents =
+        Place(new QCheckBox(QStringLiteral("Inhalt"), window), "takeContents", {170, 30, 85, 25});
+    auto* compile = Place(new QPushButton(QStringLiteral("Neu Kompilieren"), window),
+                          "compileButton", {10, 325, 100, 30});
+    auto* close = Place(new QPushButton(QStringLiteral("Schliessen"), window), "closeButton",
+                        {175, 325, 100, 30});
+
+    gControls = {window, list, descriptions, contents};
+    App().compilationWindow = window;
+    SyncCheckBoxes();
+
+    SetEventHandler(compile, EVENT_BUTTONCLICK, CompileClicked);
+    SetEventHandler(close, EVENT_BUTTONCLICK, HideCompilationWindow);
+    SetEventHandler(window, EVENT_CLOSE, HideCompilationWindow);
+    SetEventHandler(descriptions, EVENT_BUTTONCLICK, CheckBoxClicked);
+    SetEventHandler(contents, EVENT_BUTTONCLICK, CheckBoxClicked);
+    SetEventHandler(list, EVENT_BUTTONUP, ListButtonUp);
+    SetEventHandler(list, EVENT_DRAGSTART, ListDragStart);
+    SetEventHandler(list, EVENT_DROP, ListDrop);
+    SetEventHandler(window, EVENT_COMMAND, RemoveSelectedEntry, CMD_COMPILATION_REMOVE);
+}
+
+} // namespace
+
+QString MissingNotelListText(int id) {
+    return QStringLiteral("(Notel %1 fehlt)").arg(id);
+}
+
+void ShowCompilationWindow() {
+    if (!App().compilationWindow) {
+        CreateCompilationWindow();
+    } else {
+        QWidget* window = App().compilationWindow;
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
     RefreshCompilationList();
 }
 
-void MergeConnectedNotels() { ShowNotYet(QStringLiteral("Das Zusammenfügen")); }
+void RefreshCompilationList() {
+    if (!App().compilationWindow || !gControls.list) return;
+    QListWidget* list = gControls.list;
+    list->clear();
+    const auto index = StoreIndexById();
+    int last = -1;
+    auto& entries = Entries();
+    QStringList titles;
+    titles.reserve(static_cast<qsizetype>(entries.size()));
+    QList<int> missing;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Notel* n = Lookup(index, entries[i].notelId, &last);
+        if (!n) missing << static_cast<int>(i);
+        titles << (n ? n->title : MissingNotelListText(entries[i].notelId));
+        entries[i].position = static_cast<int>(i);
+    }
+    list->addItems(titles);
+    for (int row : missing)
+        list->item(row)->setForeground(list->palette().brush(QPalette::Disabled, QPalette::Text));
+    // Each entry's notel was made current in turn; the last one stays current.
+    if (last != -1) Project().cursor = last;
+    SyncCheckBoxes();
+}
+
+void AddToCompilation(int id) {
+    if (AppendEntry(id)) RefreshCompilationList();
+}
+
+void ClearCompilation() {
+    Entries().clear();
+    RefreshCompilationList();
+}
+
+int FindOrCreateCompilationNotel() {
+    ProjectState& project = Project();
+    for (const Notel& n : project.notels)
+        if (n.type == COMPILATION_NOTEL_TYPE) return n.id;
+    return AddNotel(20, 20, QStringLiteral("Compilation"), QString(), COMPILATION_NOTEL_TYPE, 0,
+                    QString(), -1, -1);
+}
+
+void CompileText() {
+    const int id = FindOrCreateCompilationNotel();
+    const bool takeDesc = Project().useDescription != 0;
+    const bool takeContent = Project().useContent != 0;
+    const auto index = StoreIndexById();
+    int last = -1;
+    QString text;
+    for (const CompilationEntry& entry : Entries()) {
+        // An entry whose notel does not exist (only from a file) adds nothing.
+        const Notel* n = Lookup(index, entry.notelId, &last);
+        if (!n) continue;
+        if (takeDesc) text += n->desc + kLineBreak;
+        if (takeContent) text += n->content + kLineBreak;
+    }
+    SelectNotelById(id);
+    CurrentNotel()->content = text;
+    ReloadEditor(id);
+    // Without a workspace control there is nothing to repaint.
+    if (App().workspace) RedrawWorkspace();
+}
+
+void MergeConnectedNotels() {
+    const int s = App().selectedNotelId;
+    if (s == -1) return;
+    CommitEditor(s);
+    SelectNotelById(s);
+    if (CurrentNotel()->connect_id == -1) return;
+    QList<int> chain;
+    ConnectionChain(s, chain);
+    const auto index = StoreIndexById();
+    int last = -1;
+    QString extra;
+    // A chain that runs in a circle repeats its notels up to the chain's limit; each notel's
+    // content is taken once.
+    std::unordered_set<int> taken;
+    for (int id : chain) {
+        if (id == s || id == -1 || !taken.insert(id).second) continue;
+        if (const Notel* n = Lookup(index, id, &last)) extra += kLineBreak + n->content;
+    }
+    SelectNotelById(s);
+    Notel* target = CurrentNotel();
+    target->content = target->content + kLineBreak + extra;
+    ReloadEditor(s);
+}
+
+void ResetCompilationWindow() {
+    dragEntryIndex = -1;
+    delete gControls.window.data();
+    App().compilationWindow = nullptr;
+    gControls = {};
+}

@@ -137,6 +137,7 @@ void DeleteNotel(int id) {
         for (size_t i = 0; i < entries.size(); ++i)
             entries[i].position = static_cast<int>(i);
         RefreshCompilationList();
+        Cursor() = at - 1; // the list's refill looked the entries up with the cursor
     }
 }
 

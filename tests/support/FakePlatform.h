@@ -3,9 +3,11 @@
 
 #include "AboutWindow.h"
 #include "EditorSearchWindow.h"
+#include "Func_Compilations.h"
 #include "Platform.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkStructures.h"
+#include "SearchAndCompileWindow.h"
 #include "ZaruZevi/ZaruZevi.h"
 #include "support/QtPrinters.h"
 
@@ -92,6 +94,8 @@ class QuillmarkTest : public ::testing::Test {
         auto fake = std::make_unique<FakePlatform>();
         platform_ = fake.get();
         InstallPlatform(std::move(fake));
+        ResetCompilationWindow();
+        ResetSearchWindow();
         ResetGlobalState();
         ResetEventLayer();
         ResetAboutWindow();
@@ -103,7 +107,8 @@ class QuillmarkTest : public ::testing::Test {
         ResetEditorWindows();
         ResetFindWindow();
         // The program's windows have no owner; one left open would take a later test's pointer.
-        delete App().compilationWindow.data();
+        ResetCompilationWindow();
+        ResetSearchWindow();
         delete App().mainWindow.data();
         InstallPlatform(nullptr);
     }
