@@ -1,32 +1,21 @@
-// Throughput of saving and loading project files of 1,000, 10,000 and 20,000 notels (the
-// largest about 50 MB), beside expat alone parsing the same bytes with empty handlers.
-#include "Func_Notels.h"
+// Saving and loading the generated project of 1,000, 10,000 and 20,000 notels (the largest
+// about 50 MB), each beside its limit: loading beside expat alone parsing the same bytes with
+// empty handlers, saving beside writing the same bytes safely (a temporary file, synced, then
+// renamed over the old one, and the folder synced).
+#include "BenchProject.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkLoad.h"
-#include "QuillmarkProject.h"
-#include "QuillmarkSave.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-namespace {
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
 
-void MakeProject(int notels) {
-    ResetGlobalState();
-    ResetProject();
-    // About 2,000 characters of content per notel, with umlauts and CR LF line breaks.
-    QString content;
-    while (content.size() < 2000)
-        content += QStringLiteral("Über den Bergen zog die Nacht herauf, und Jörg schwieg.\r\n");
-    for (int i = 0; i < notels; ++i)
-        AddNotel(i % 900, (i * 7) % 900, QStringLiteral("Szene %1").arg(i),
-                 QStringLiteral("Kurzbeschreibung der Szene %1 – „wichtig“").arg(i), i % 8, i % 4,
-                 content, -1, i > 0 ? i - 1 : -1);
-    for (int i = 0; i < notels; i += 10)
-        Project().compilationEntries.push_back({i / 10, i});
-}
+namespace {
 
 struct ProjectFile {
     QTemporaryDir dir;
@@ -40,22 +29,51 @@ ProjectFile& FileFor(int notels) {
     if (!file) {
         file = std::make_unique<ProjectFile>();
         file->path = file->dir.filePath(QStringLiteral("bench.nxl"));
-        MakeProject(notels);
-        SaveProjectFile(file->path);
-        QFile in(file->path);
-        in.open(QIODevice::ReadOnly);
-        file->bytes = in.readAll();
+        file->bytes = WriteBenchProject(notels, file->path);
     }
     return *file;
 }
 
 void BM_SaveProjectFile(benchmark::State& state) {
     ProjectFile& file = FileFor(static_cast<int>(state.range(0)));
-    MakeProject(static_cast<int>(state.range(0)));
+    MakeBenchProject(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(SaveProjectFile(file.path));
     state.SetBytesProcessed(state.iterations() * file.bytes.size());
-    state.counters["file_MB"] = double(file.bytes.size()) / 1e6;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void BM_SafeWriteSameBytes(benchmark::State& state) {
+    ProjectFile& file = FileFor(static_cast<int>(state.range(0)));
+    const QByteArray folder = QFile::encodeName(file.dir.path());
+    const QByteArray target = QFile::encodeName(file.dir.filePath(QStringLiteral("safe.nxl")));
+    const QByteArray temporary = target + ".new";
+    for (auto _ : state) {
+        const int fd =
+            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && WriteAll(fd, file.bytes) && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+            state.SkipWithError("the safe write failed");
+            break;
+        }
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes.size());
 }
 
 void BM_LoadProjectFile(benchmark::State& state) {
@@ -64,7 +82,10 @@ void BM_LoadProjectFile(benchmark::State& state) {
         state.PauseTiming();
         ResetProject();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(LoadProjectFile(file.path));
+        if (!LoadProjectFile(file.path)) {
+            state.SkipWithError("the project did not load");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * file.bytes.size());
 }
@@ -81,16 +102,23 @@ void BM_ExpatAlone(benchmark::State& state) {
         XML_SetElementHandler(parser, NoStart, NoEnd);
         XML_SetCharacterDataHandler(parser, NoCharacters);
         XML_SetCdataSectionHandler(parser, NoCdata, NoCdata);
-        benchmark::DoNotOptimize(
-            XML_Parse(parser, file.bytes.constData(), static_cast<int>(file.bytes.size()), 1));
+        const auto status =
+            XML_Parse(parser, file.bytes.constData(), static_cast<int>(file.bytes.size()), 1);
         XML_ParserFree(parser);
+        if (status != XML_STATUS_OK) {
+            state.SkipWithError("expat refused the file");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * file.bytes.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Loading first: the saves leave the system busy writing back and reclaiming file pages, which
+// the many fresh pages of a load would pay for.
 BENCHMARK(BM_LoadProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatAlone)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectFile)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeWriteSameBytes)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -273,6 +273,73 @@ TEST_F(ProjectFileTest, TextKeepsTheLineBreaksOfTheFile) {
     }
 }
 
+// The reader decodes texts itself: every length of UTF-8 sequence, at every offset of an ASCII
+// run, a byte order mark at the start and inside, with each line break of the file.
+TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThem) {
+    const char* texts[] = {
+        "",
+        "a",
+        "abcdefgh",
+        "abcdefghi\nj",
+        "\n",
+        "\n\n",
+        "Über Jörg",
+        "1234567Ä1234567ß12345678é",
+        "€ 3 Bytes",
+        "\xEF\xBB\xBF"
+        "am Anfang",
+        "in\xEF\xBB\xBF"
+        "mitten",
+        "漢字とかな",
+        "𝄞 Noten 😀\n🎉",
+        "ÄÖÜ\nßẞ\n\n€𝄞x",
+        "tab\tcontrol\x7F end",
+        "abcdefghijklmnopqrstuvwxyz0123456789 Ä ÖÖÖÖÖÖÖÖÖÖÖÖÖÖÖÖ "
+        "abcdefghijklmnop€qrstuvwxyzABCDEFGHIJKL",
+    };
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (const char* br : breaks) {
+        for (const char* text : texts) {
+            ResetProject();
+            QByteArray cdata(text);
+            cdata.replace('\n', br);
+            const QString path = Path(QStringLiteral("texts.nxl"));
+            ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\"?>" + QByteArray(br) +
+                                           "<quillmark><project><notels><notel id=\"1\"><content>"
+                                           "<![CDATA[" +
+                                           cdata + "]]></content><title><![CDATA[" + cdata +
+                                           "]]></title></notel></notels></project>"
+                                           "</quillmark>"));
+            ASSERT_TRUE(LoadProjectFile(path));
+            ASSERT_EQ(Project().notels.size(), 1u) << text;
+            QString expected = QString::fromUtf8(text);
+            expected.replace(QLatin1Char('\n'), QString::fromUtf8(br));
+            EXPECT_EQ(Project().notels[0].content, expected) << text;
+            EXPECT_EQ(Project().notels[0].title, expected) << text;
+        }
+    }
+}
+
+// Attributes are read as bytes: digits and letters outside ASCII end the number as they do in
+// a string.
+TEST_F(ProjectFileTest, AttributeNumbersFollowTheIntegerRule) {
+    const char* values[] = {"42", " -7", "$1f", "%101", "12٣4", "$Ａ", "$aé", "é5", "+$FFFFFFFF"};
+    for (const char* value : values) {
+        ResetProject();
+        const QString path = Path(QStringLiteral("numbers.nxl"));
+        ASSERT_TRUE(WriteAll(path, QByteArray("<quillmark><project><notels><notel id=\"1\"><type "
+                                              "value=\"") +
+                                       value + "\"/><pos x=\"" + value +
+                                       "\" y=\"1\"/></notel></notels>"
+                                       "</project></quillmark>"));
+        ASSERT_TRUE(LoadProjectFile(path));
+        ASSERT_EQ(Project().notels.size(), 1u) << value;
+        const int expected = ParseXmlInteger(QString::fromUtf8(value));
+        EXPECT_EQ(Project().notels[0].type, expected) << value;
+        EXPECT_EQ(Project().notels[0].x, expected) << value;
+    }
+}
+
 TEST_F(ProjectFileTest, OtherEncodingsAreReadFromTheDeclaration) {
     const QString path = Path(QStringLiteral("latin1.nxl"));
     ASSERT_TRUE(WriteAll(path,

@@ -7,14 +7,59 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// The integer rule of ParseXmlInteger over UTF-16 or UTF-8 units: only ASCII counts, so an
+// attribute is read from expat's bytes without making a string of it first.
+template <typename Unit> int ParseInteger(const Unit* text, qsizetype n) {
+    auto at = [&](qsizetype i) {
+        return static_cast<uint>(static_cast<std::make_unsigned_t<Unit>>(text[i]));
+    };
+    qsizetype i = 0;
+    while (i < n && (at(i) == ' ' || at(i) == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (at(i) == '+' || at(i) == '-')) {
+        negative = at(i) == '-';
+        ++i;
+    }
+    uint base = 10;
+    if (i < n && at(i) == '$') {
+        base = 16;
+        ++i;
+    } else if (i < n && at(i) == '%') {
+        base = 2;
+        ++i;
+    }
+    quint32 value = 0;
+    for (; i < n; ++i) {
+        const uint c = at(i);
+        const uint lower = c | 0x20u;
+        const uint digit = c >= '0' && c <= '9'                         ? c - '0'
+                           : base == 16 && lower >= 'a' && lower <= 'f' ? lower - 'a' + 10
+                                                                        : 99;
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+    }
+    if (negative)
+        value = 0u - value;
+    return static_cast<int>(value);
+}
 
 // Limits that keep a hostile or broken file from exhausting the program. A project needs five
 // levels of elements; nothing a person writes by hand comes near 1024.
@@ -39,6 +84,10 @@ qint64 ProjectBytesAllowed(qint64 fileSize) {
 // one thread from start to end, so the count is per thread.
 struct ParserMemory {
     size_t used = 0;
+    // Room for the input when a whole file is handed over in one piece; it is input, not
+    // markup held, so it does not eat into the limit.
+    size_t inputRoom = 0;
+    size_t Limit() const { return kMaxParserBytes + inputRoom; }
     bool refused = false;
 };
 thread_local ParserMemory tParserMemory;
@@ -48,7 +97,7 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 
 void* CountedMalloc(size_t size) {
     ParserMemory& m = tParserMemory;
-    if (size > kMaxParserBytes - m.used) {
+    if (size > m.Limit() - m.used) {
         m.refused = true;
         return nullptr;
     }
@@ -77,7 +126,7 @@ void* CountedRealloc(void* ptr, size_t size) {
     auto* block = static_cast<unsigned char*>(ptr) - kHeader;
     size_t old = 0;
     std::memcpy(&old, block, sizeof old);
-    if (size > old && size - old > kMaxParserBytes - m.used) {
+    if (size > old && size - old > m.Limit() - m.used) {
         m.refused = true;
         return nullptr;
     }
@@ -126,6 +175,54 @@ QString WithLineBreak(const QString& text, const QString& lineBreak) {
     return out;
 }
 
+// Bytes readable after the end of a text handed to DecodeUtf8, and units writable after the
+// end of what it writes: ASCII is decoded sixteen bytes at a time, also at the end of a text.
+constexpr qsizetype kDecodeSlack = 16;
+
+// UTF-8 that expat has checked, decoded to UTF-16 at `out`; returns the end of what was
+// written. Runs of ASCII and two-byte sequences (the letters of European languages) are decoded
+// here, a few times faster than a general decoder; longer sequences go to Qt's decoder, which
+// also gives the same replacement characters as QString::fromUtf8 for anything malformed.
+char16_t* DecodeUtf8(char16_t* out, const char* begin, const char* end) {
+    const auto* s = reinterpret_cast<const unsigned char*>(begin);
+    const auto* const e = reinterpret_cast<const unsigned char*>(end);
+    while (s < e) {
+#ifdef __SSE2__
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        const uint high = uint(_mm_movemask_epi8(bytes));
+        const qsizetype ascii = std::min<qsizetype>(high ? std::countr_zero(high) : 16, e - s);
+        s += ascii;
+        out += ascii;
+        if (ascii == 16 || s == e)
+            continue;
+#endif
+        const uint c = *s;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++s;
+        } else if (c >= 0xC2 && c <= 0xDF && e - s >= 2 && (s[1] & 0xC0) == 0x80) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (s[1] & 0x3Fu));
+            s += 2;
+        } else {
+            // Up to the next ASCII byte, where every decoder starts afresh.
+            const unsigned char* run = s + 1;
+            while (run < e && *run >= 0x80)
+                ++run;
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless |
+                                       QStringDecoder::Flag::ConvertInitialBom);
+            out = reinterpret_cast<char16_t*>(
+                decoder.appendToBuffer(reinterpret_cast<QChar*>(out),
+                                       QByteArrayView(reinterpret_cast<const char*>(s), run - s)));
+            s = run;
+        }
+    }
+    return out;
+}
+
 // The role of an open element; everything inside an element of no interest is skipped.
 enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped };
 
@@ -166,7 +263,8 @@ public:
                 out_.useContent = Attr(attrs, "use_content") != 0 ? 1 : 0;
             } else if (Is(name, "theme")) {
                 out_.hasTheme = true;
-                out_.themeName = Text(AttrText(attrs, "value"));
+                std::string theme = AttrText(attrs, "value");
+                out_.themeName = Text(theme);
                 Charge(2 * out_.themeName.size());
             } else if (Is(name, "workspace")) {
                 out_.hasWorkspace = true;
@@ -224,7 +322,7 @@ public:
             out_.notels.push_back(std::move(notel_));
         else if (role == Role::TextField) {
             FieldText() = Text(fieldBytes_);
-            fieldBytes_.clear();
+            fieldBytes_.clear(); // keeps its capacity for the next field
             Charge(2 * FieldText().size());
         }
     }
@@ -254,11 +352,11 @@ public:
         if (inFieldCdata_ && refusal_.isEmpty()) {
             // The bytes are held once as read and twice as long as text: count that before
             // taking them.
-            if (used_ + 3 * (fieldBytes_.size() + qint64(len)) > maxBytes_) {
-                Charge(3 * (fieldBytes_.size() + qint64(len)));
+            if (used_ + 3 * (qint64(fieldBytes_.size()) + len) > maxBytes_) {
+                Charge(3 * (qint64(fieldBytes_.size()) + len));
                 return;
             }
-            fieldBytes_.append(s, len);
+            fieldBytes_.append(s, size_t(len));
             return;
         }
         lastWasCdata_ = false;
@@ -293,12 +391,46 @@ private:
     }
 
     static int Attr(const char** attrs, const char* name) {
-        return ParseXmlInteger(QString::fromUtf8(AttrText(attrs, name)));
+        const char* text = AttrText(attrs, name);
+        return ParseInteger(text, static_cast<qsizetype>(std::strlen(text)));
     }
 
-    // Line feeds become the line break the file itself uses.
-    QString Text(QByteArrayView utf8) const {
-        return WithLineBreak(QString::fromUtf8(utf8), lineBreak_);
+    // Line feeds become the line break the file itself uses. The text is decoded straight into
+    // its final size: a decode followed by a replace would cost a second pass and a second
+    // string as long as the text.
+    // The bytes get room for the decoder appended.
+    QString Text(std::string& bytes) const {
+        const auto size = qsizetype(bytes.size());
+        bytes.append(size_t(kDecodeSlack), '\0');
+        const QByteArrayView utf8(bytes.data(), size);
+        const char* p = utf8.data();
+        const char* const end = p + utf8.size();
+        const bool lineFeeds = lineBreak_ == QLatin1String("\n");
+        qsizetype feeds = 0;
+        if (!lineFeeds)
+            for (const char* q = p;
+                 (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
+                ++feeds;
+        // A byte order mark at the start of a text is dropped, as QString::fromUtf8 drops it.
+        if (utf8.startsWith("\xEF\xBB\xBF"))
+            p += 3;
+        // UTF-16 never takes more units than UTF-8 takes bytes.
+        QString text(utf8.size() + feeds * (lineBreak_.size() - 1) + kDecodeSlack,
+                     Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        for (;;) {
+            const auto* feed =
+                lineFeeds ? nullptr
+                          : static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            out = DecodeUtf8(out, p, feed ? feed : end);
+            if (!feed)
+                break;
+            for (QChar c : lineBreak_)
+                *out++ = c.unicode();
+            p = feed + 1;
+        }
+        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
+        return text;
     }
 
     QString& FieldText() {
@@ -321,7 +453,8 @@ private:
     std::vector<Role> stack_;
     Notel notel_;
     TextField field_ = TextField::Title;
-    QByteArray fieldBytes_;
+    // The bytes of the field gathered so far (a std::string appends in place).
+    std::string fieldBytes_;
     bool fieldHasChild_ = false;
     bool inFieldCdata_ = false;
     bool lastWasCdata_ = false;
@@ -395,8 +528,15 @@ void Apply(PendingProject& pending) {
         project.compilationEntries.push_back(entry);
     }
     project.notels.reserve(project.notels.size() + pending.notels.size());
-    for (Notel& n : pending.notels)
-        AddNotel(n.x, n.y, n.title, n.desc, n.type, n.state, n.content, n.id, n.connect_id);
+    for (Notel& n : pending.notels) {
+        AddNotel(n.x, n.y, QString(), QString(), n.type, n.state, QString(), n.id, n.connect_id);
+        // The texts move in afterwards: sharing copies would touch every text's memory twice
+        // more (taken here, let go with the gathered list).
+        Notel& added = *CurrentNotel();
+        added.title = std::move(n.title);
+        added.desc = std::move(n.desc);
+        added.content = std::move(n.content);
+    }
 }
 
 void ShowLoadError(const QString& path, const QString& why) {
@@ -407,7 +547,15 @@ void ShowLoadError(const QString& path, const QString& why) {
 bool Parse(QIODevice& device, const QString& path, qint64 size) {
     PendingProject pending;
     LineBreakSniffer sniffer;
+    // expat counts lines and columns over every piece that is not the last one, a second pass
+    // over the bytes that costs about as much as the parse itself: a file of a size a project
+    // may have goes to it whole, as one last piece.
+    constexpr qint64 kWholeFileBytes = qint64(64) << 20;
+    const qint64 wholeSize = device.isSequential() ? 0 : size;
+    const bool whole = wholeSize > 0 && wholeSize <= kWholeFileBytes;
     tParserMemory = ParserMemory{};
+    // expat rounds its buffer up to a power of two.
+    tParserMemory.inputRoom = whole ? 2 * size_t(wholeSize) : 0;
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
         XML_ParserCreate_MM(nullptr, &kCountedMemory, nullptr));
     if (!parser)
@@ -430,7 +578,8 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
     qint64 fed = 0;
     bool ok = true;
     for (;;) {
-        const int chunk = static_cast<int>(std::clamp(fed / 4, kMinChunk, kMaxChunk));
+        const int chunk = static_cast<int>(
+            whole && fed == 0 ? wholeSize : std::clamp(fed / 4, kMinChunk, kMaxChunk));
         void* buffer = XML_GetBuffer(p, chunk);
         if (!buffer) {
             ok = false;
@@ -442,7 +591,7 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
             return false;
         }
         fed += std::max<qint64>(got, 0);
-        const bool last = got <= 0;
+        const bool last = got <= 0 || (!device.isSequential() && device.atEnd());
         if (got > 0 && !sniffer.Done()) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
             if (sniffer.Done())
@@ -488,40 +637,7 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
 
 } // namespace
 
-int ParseXmlInteger(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < n && text[i] == QLatin1Char('$')) {
-        base = 16;
-        ++i;
-    } else if (i < n && text[i] == QLatin1Char('%')) {
-        base = 2;
-        ++i;
-    }
-    quint32 value = 0;
-    for (; i < n; ++i) {
-        const int digit = QChar(text[i]).isDigit() && text[i].unicode() < 128
-                              ? text[i].unicode() - '0'
-                          : base == 16 && text[i].toLower() >= QLatin1Char('a') &&
-                                  text[i].toLower() <= QLatin1Char('f')
-                              ? text[i].toLower().unicode() - 'a' + 10
-                              : -1;
-        if (digit < 0 || digit >= base)
-            break;
-        value = value * static_cast<quint32>(base) + static_cast<quint32>(digit);
-    }
-    if (negative)
-        value = 0u - value;
-    return static_cast<int>(value);
-}
+int ParseXmlInteger(QStringView text) { return ParseInteger(text.utf16(), text.size()); }
 
 bool LoadProjectFile(const QString& path) {
     const QFileInfo info(path);
