@@ -275,7 +275,7 @@ TEST_F(ProjectFileTest, TextKeepsTheLineBreaksOfTheFile) {
 
 // The reader decodes texts itself: every length of UTF-8 sequence, at every offset of an ASCII
 // run, a byte order mark at the start and inside, with each line break of the file.
-TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThem) {
+TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThemButKeepALeadingFeff) {
     const char* texts[] = {
         "",
         "a",
@@ -313,6 +313,10 @@ TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThem) {
             ASSERT_TRUE(LoadProjectFile(path));
             ASSERT_EQ(Project().notels.size(), 1u) << text;
             QString expected = QString::fromUtf8(text);
+            // Qt drops a leading U+FEFF as a byte order mark; in a project's text it is the
+            // text's own character and stays.
+            if (QByteArrayView(text).startsWith("\xEF\xBB\xBF"))
+                expected.prepend(QChar(0xFEFF));
             expected.replace(QLatin1Char('\n'), QString::fromUtf8(br));
             EXPECT_EQ(Project().notels[0].content, expected) << text;
             EXPECT_EQ(Project().notels[0].title, expected) << text;

@@ -411,9 +411,8 @@ private:
             for (const char* q = p;
                  (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
                 ++feeds;
-        // A byte order mark at the start of a text is dropped, as QString::fromUtf8 drops it.
-        if (utf8.startsWith("\xEF\xBB\xBF"))
-            p += 3;
+        // A U+FEFF at the start of a text is the text's own character, kept like any other, so
+        // that a saved text loads back unchanged.
         // UTF-16 never takes more units than UTF-8 takes bytes.
         QString text(utf8.size() + feeds * (lineBreak_.size() - 1) + kDecodeSlack,
                      Qt::Uninitialized);
