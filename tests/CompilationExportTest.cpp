@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <cstring>
+#include <set>
 #include <zlib.h>
 
 namespace {
@@ -293,6 +294,29 @@ TEST_F(CompilationExportTest, ExportingOverAFileReplacesIt) {
     const QByteArray md = ExportedFile(QStringLiteral("roman.md"));
     EXPECT_TRUE(md.startsWith("# Die \xC3\x9C"));
     EXPECT_FALSE(md.contains('x'));
+}
+
+// The sample project of the README's pictures loads whole, and its compilation exports.
+class SampleProjectTest : public RunningAppTest {};
+
+TEST_F(SampleProjectTest, LoadsWithEveryEntryAndConnectionNamingANotel) {
+    OpenProjectFile(QStringLiteral(SOURCE_ROOT_DIR "/docs/sample/Die-Nachtfaehre.nxl"));
+    EXPECT_TRUE(platform().messages.empty());
+    const ProjectState& project = Project();
+    ASSERT_GE(project.notels.size(), 12u);
+    std::set<int> ids;
+    for (const Notel& n : project.notels)
+        ids.insert(n.id);
+    for (const Notel& n : project.notels)
+        EXPECT_TRUE(n.connect_id == -1 || ids.count(n.connect_id)) << n.title.toStdString();
+    ASSERT_FALSE(project.compilationEntries.empty());
+    for (const CompilationEntry& e : project.compilationEntries)
+        EXPECT_TRUE(ids.count(e.notelId)) << e.notelId;
+    const std::vector<CompiledSection> sections = CompiledSections();
+    EXPECT_EQ(sections.size(), project.compilationEntries.size());
+    const QString md = QString::fromUtf8(CompiledMarkdown(sections));
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Kapitel 1: Die letzte Fähre\n")))
+        << md.toStdString();
 }
 
 // The pieces below the window.
