@@ -7,10 +7,14 @@
 #include "support/Screenshot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <cstring>
 #include <set>
@@ -317,6 +321,56 @@ TEST_F(SampleProjectTest, LoadsWithEveryEntryAndConnectionNamingANotel) {
     const QString md = QString::fromUtf8(CompiledMarkdown(sections));
     EXPECT_TRUE(md.startsWith(QStringLiteral("# Kapitel 1: Die letzte Fähre\n")))
         << md.toStdString();
+}
+
+// The program's own save requester: a name typed without a suffix takes the chosen filter's,
+// so the file is of the kind the user chose.
+class SaveRequesterTest : public QuillmarkTest {};
+
+TEST_F(SaveRequesterTest, ANameWithoutSuffixGetsTheChosenFiltersSuffix) {
+    WorkingFolder folder(WorkingFolder::Empty);
+    InstallPlatform(nullptr);
+    struct Case {
+        int filterSteps; // Down presses in the file type box, from the first filter
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {3, "roman", "roman.pdf"},
+        {1, "roman", "roman.md"},
+        {0, "roman", "roman.txt"},
+        {2, "roman.txt", "roman.txt"}, // a name with a suffix keeps it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || answered)
+                return;
+            answered = true;
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                dialog->reject();
+                return;
+            }
+            for (int i = 0; i < c.filterSteps; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll.start(10);
+        const QString path = CurrentPlatform().SaveFileRequester(
+            QStringLiteral("Kompilierung exportieren"),
+            QStringLiteral("Text-Datei (*.txt)|*.txt|Markdown (*.md)|*.md|"
+                           "OpenDocument-Text (*.odt)|*.odt|PDF-Dokument (*.pdf)|*.pdf"),
+            folder.Path(QStringLiteral("Kompilierung.txt")));
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(path, folder.Path(QString::fromUtf8(c.expected)));
+    }
 }
 
 // The pieces below the window.
