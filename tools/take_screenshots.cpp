@@ -10,6 +10,7 @@
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "Platform.h"
+#include "QuietPlatform.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkEditor.h"
 #include "QuillmarkInstall.h"
@@ -22,34 +23,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 
 namespace {
-
-// Nothing may wait for a person: messages go to the terminal, requesters are cancelled.
-class UnattendedPlatform final : public Platform {
-public:
-    void ShowMessageBox(const QString& title, const QString& text, QWidget*) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        ++messages;
-    }
-    QString OpenFileRequester(const QString&, const QString&, const QString&) override {
-        return QString();
-    }
-    QString SaveFileRequester(const QString&, const QString&, const QString&) override {
-        return QString();
-    }
-    std::unique_ptr<QPrinter> PrinterSetup(QWidget*) override { return nullptr; }
-    void OpenAddress(const QString&) override {}
-    [[noreturn]] void Terminate() override { std::exit(1); }
-    QDateTime LocalDateTime() override { return QDateTime::currentDateTime(); }
-    int RandomInt(int low, int) override { return low; }
-
-    int messages = 0;
-};
 
 void Settle() {
     for (int i = 0; i < 5; ++i)
@@ -123,9 +101,8 @@ int main(int argc, char** argv) {
                      qPrintable(project.filePath()), qPrintable(output));
         return 1;
     }
-    auto platform = std::make_unique<UnattendedPlatform>();
-    UnattendedPlatform* unattended = platform.get();
-    InstallPlatform(std::move(platform));
+    // Nothing may wait for a person: a message box would mean the pictures show a fault.
+    InstallPlatform(std::make_unique<QuietPlatform>());
 
     if (!StartUp())
         return 1;
@@ -158,7 +135,9 @@ int main(int argc, char** argv) {
     Settle();
     ok = Save(Framed(App().compilationWindow), output, "compilation.png") && ok;
 
-    const bool quiet = unattended->messages == 0;
+    const bool quiet = QuietPlatform::messages == 0;
+    if (!quiet)
+        std::fprintf(stderr, "The program showed %d message boxes\n", QuietPlatform::messages);
     ResetEditorWindows();
     ResetCompilationWindow();
     delete main;
