@@ -115,6 +115,7 @@ TEST_F(CompilationWindowTest, StartUpCreatesTheWindowHiddenWithItsControls) {
         {QStringLiteral("Inhalt"), {170, 30, 85, 25}},
         {QStringLiteral("Neu Kompilieren"), {10, 325, 100, 30}},
         {QStringLiteral("Schliessen"), {175, 325, 100, 30}},
+        {QStringLiteral("Export…"), {115, 325, 55, 30}},
     };
     for (const Control& c : controls) {
         QWidget* found = nullptr;

@@ -1,6 +1,8 @@
 #include "Func_Compilations.h"
 
+#include "CompilationExport.h"
 #include "Func_Notels.h"
+#include "Platform.h"
 #include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkCommandNumbers.h"
@@ -11,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
@@ -143,8 +147,37 @@ bool AppendEntry(int id) {
     return true;
 }
 
+constexpr char kExportPattern[] = "Text-Datei (*.txt)|*.txt|Markdown (*.md)|*.md|"
+                                  "OpenDocument-Text (*.odt)|*.odt|PDF-Dokument (*.pdf)|*.pdf";
+
+// The project's name with the first format's suffix, beside the project file; "Kompilierung"
+// while the project has no file.
+QString DefaultExportName() {
+    if (App().currentFile.isEmpty())
+        return QStringLiteral("Kompilierung.txt");
+    const QFileInfo project(App().currentFile);
+    const QString name = project.completeBaseName() + QStringLiteral(".txt");
+    return project.path() == QLatin1String(".") ? name : project.dir().filePath(name);
+}
+
 int CompileClicked(EventRecord&) {
     CompileText();
+    return 1;
+}
+
+// Asks for a file and writes the compilation there in the format its name asks for.
+int ExportClicked(EventRecord&) {
+    const QString path =
+        CurrentPlatform().SaveFileRequester(QStringLiteral("Kompilierung exportieren"),
+                                            QString::fromUtf8(kExportPattern), DefaultExportName());
+    if (path.isEmpty())
+        return 1;
+    QString why;
+    if (!ExportCompiledText(path, CompiledSections(), App().standardFont, &why))
+        ShowMessage(QStringLiteral("Error"),
+                    QStringLiteral("Datei konnte nicht geschrieben werden: ") + path +
+                        QLatin1Char('\n') + why,
+                    App().compilationWindow);
     return 1;
 }
 
@@ -247,6 +280,10 @@ void CreateCompilationWindow() {
                           "compileButton", {10, 325, 100, 30});
     auto* close = Place(new QPushButton(QStringLiteral("Schliessen"), window), "closeButton",
                         {175, 325, 100, 30});
+    auto* exportButton = Place(new QPushButton(QStringLiteral("Export…"), window), "exportButton",
+                               {115, 325, 55, 30});
+    exportButton->setToolTip(
+        QStringLiteral("Kompilierung als Text, Markdown, OpenDocument oder PDF speichern"));
 
     gControls = {window, list, descriptions, contents};
     App().compilationWindow = window;
@@ -254,6 +291,7 @@ void CreateCompilationWindow() {
 
     SetEventHandler(compile, EVENT_BUTTONCLICK, CompileClicked);
     SetEventHandler(close, EVENT_BUTTONCLICK, HideCompilationWindow);
+    SetEventHandler(exportButton, EVENT_BUTTONCLICK, ExportClicked);
     SetEventHandler(window, EVENT_CLOSE, HideCompilationWindow);
     SetEventHandler(descriptions, EVENT_BUTTONCLICK, CheckBoxClicked);
     SetEventHandler(contents, EVENT_BUTTONCLICK, CheckBoxClicked);
@@ -334,21 +372,7 @@ int FindOrCreateCompilationNotel() {
 
 void CompileText() {
     const int id = FindOrCreateCompilationNotel();
-    const bool takeDesc = Project().useDescription != 0;
-    const bool takeContent = Project().useContent != 0;
-    const auto index = StoreIndexById();
-    int last = -1;
-    QString text;
-    for (const CompilationEntry& entry : Entries()) {
-        // An entry whose notel does not exist (only from a file) adds nothing.
-        const Notel* n = Lookup(index, entry.notelId, &last);
-        if (!n)
-            continue;
-        if (takeDesc)
-            text += n->desc + kLineBreak;
-        if (takeContent)
-            text += n->content + kLineBreak;
-    }
+    const QString text = JoinCompiledSections(CompiledSections());
     SelectNotelById(id);
     CurrentNotel()->content = text;
     ReloadEditor(id);

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <cstdio>
@@ -32,8 +33,22 @@ public:
     QString SaveFileRequester(const QString& title, const QString& pattern,
                               const QString& defaultName) override {
         // Overwriting is confirmed by the dialog itself, as users expect.
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, defaultName,
-                                            RequesterFilter(pattern));
+        QFileDialog dialog(QApplication::activeWindow(), title, defaultName,
+                           RequesterFilter(pattern));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // A name typed without a suffix gets the chosen filter's, before the dialog asks about
+        // overwriting, so the file is of the kind the filter named.
+        auto followFilter = [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(RequesterFilterSuffix(filter));
+        };
+        followFilter(dialog.selectedNameFilter());
+        // The file dialog's own signal: it is no control of the program's windows.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.first();
     }
 
     std::unique_ptr<QPrinter> PrinterSetup(QWidget* owner) override {
@@ -89,6 +104,16 @@ QString RequesterFilter(const QString& pattern) {
         filters << label;
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+QString RequesterFilterSuffix(const QString& filter) {
+    static const QRegularExpression firstGlob(QStringLiteral("\\(\\s*\\*\\.([^\\s;)]+)"));
+    const QRegularExpressionMatch m = firstGlob.match(filter);
+    if (!m.hasMatch())
+        return QString();
+    const QString suffix = m.captured(1);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString()
+                                                                                  : suffix;
 }
 
 void ShowMessage(const QString& title, const QString& text, QWidget* owner) {

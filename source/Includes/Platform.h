@@ -49,6 +49,9 @@ std::unique_ptr<Platform> InstallPlatform(std::unique_ptr<Platform> platform);
 // "Quillmark-File (*.nxl);;Alle Dateien (*.*)". A label without its pattern in parentheses
 // gets it appended, so Qt still filters by the pattern the requester names.
 QString RequesterFilter(const QString& pattern);
+// The suffix of a Qt filter's first pattern, "pdf" for "PDF-Dokument (*.pdf)"; empty when that
+// pattern names no single suffix ("*.*", "*").
+QString RequesterFilterSuffix(const QString& filter);
 
 // Short forms used all over the program.
 void ShowMessage(const QString& title, const QString& text, QWidget* owner = nullptr);
