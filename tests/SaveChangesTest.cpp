@@ -1,5 +1,6 @@
 // Closing or replacing a changed project asks whether to save it first; an unchanged one goes
 // at once. The title's "*" shows while there is something to lose.
+#include "ProjectNotifier.h"
 #include "QuillmarkBackup.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkLoad.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -299,6 +301,46 @@ TEST_F(SaveChangesTest, ASaveThatFailsKeepsTheProjectAndSaysWhy) {
 }
 
 class SaveChangesQuestionTest : public QuillmarkTest {};
+
+TEST_F(SaveChangesQuestionTest, TheNotelStoreMarksWhatASaveWouldWriteAndNothingElse) {
+    const int a = AddNotel(0, 0, QStringLiteral("a"), {}, 0, 0, {}, -1, -1);
+    const int b = AddNotel(50, 0, QStringLiteral("b"), {}, 0, 0, {}, -1, a);
+    int heard = 0;
+    AddProjectListener(
+        [&heard](ProjectChange change) { heard += change == ProjectChange::Changed; });
+    const struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool changes;
+    } cases[] = {
+        {"add", [] { AddNotel(9, 9, QStringLiteral("c"), {}, 0, 0, {}, -1, -1); }, true},
+        // Never saved: compiling makes it without changing the project.
+        {"add the compilation notel",
+         [] {
+             AddNotel(20, 20, QStringLiteral("Compilation"), {}, COMPILATION_NOTEL_TYPE, 0, {}, -1,
+                      -1);
+         },
+         false},
+        {"connect", [a, b] { SetConnection(a, b); }, true},
+        {"connect again", [a, b] { SetConnection(a, b); }, false},
+        {"disconnect", [a] { Disconnect(a); }, true},
+        {"disconnect again", [a] { Disconnect(a); }, false},
+        {"delete", [b] { DeleteNotel(b); }, true},
+    };
+    for (const Case& c : cases) {
+        MarkProjectSaved();
+        heard = 0;
+        c.step();
+        EXPECT_EQ(Project().changed, c.changes) << c.what;
+        EXPECT_EQ(heard, c.changes ? 1 : 0) << c.what;
+    }
+    // Marked twice, heard once: a drag marks at every step.
+    MarkProjectSaved();
+    heard = 0;
+    MarkProjectChanged();
+    MarkProjectChanged();
+    EXPECT_EQ(heard, 1);
+}
 
 TEST_F(SaveChangesQuestionTest, TheProgramsQuestionAnswersByTheButtonClickedAndEscapeCancels) {
     const struct Case {
