@@ -9,6 +9,7 @@
 #include "QuillmarkVersion.h"
 #include "support/EditorApp.h"
 #include "support/ModalWindow.h"
+#include "support/Screenshot.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -358,6 +359,8 @@ TEST_F(SaveChangesQuestionTest, TheProgramsQuestionAnswersByTheButtonClickedAndE
             QCoreApplication::instance(), [] { return QApplication::activeModalWidget(); },
             [&](QWidget* box) {
                 title = box->windowTitle();
+                if (c.answer == SaveChangesAnswer::Save)
+                    SaveScreenshot(QStringLiteral("save-changes-question.png"), box);
                 QPushButton* chosen = nullptr;
                 for (QPushButton* button : box->findChildren<QPushButton*>()) {
                     buttons << button->text();
