@@ -12,6 +12,9 @@ public:
     static inline int messages = 0;
 
     void ShowMessageBox(const QString&, const QString&, QWidget*) override { ++messages; }
+    SaveChangesAnswer AskSaveChanges(const QString&, const QString&, QWidget*) override {
+        return SaveChangesAnswer::Cancel; // nothing is thrown away unasked
+    }
     QString OpenFileRequester(const QString&, const QString&, const QString&) override {
         return QString();
     }

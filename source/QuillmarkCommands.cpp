@@ -10,6 +10,7 @@
 #include "Platform.h"
 #include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
+#include "QuillmarkEditor.h"
 #include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
 #include "QuillmarkScroller.h"
@@ -18,12 +19,45 @@
 #include "WindowParts.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QWidget>
 
 const char* const kProjectFilePatternOpen = "Quillmark-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
 const char* const kWebSiteAddress = "https://quillmark.example.org/";
 
+bool MayDiscardProject() {
+    if (!Project().changed)
+        return true;
+    // The question's own event loop may deliver another close or command meanwhile: that one
+    // waits for this answer instead of asking again.
+    static bool asking = false;
+    if (asking)
+        return false;
+    asking = true;
+    const auto answered = qScopeGuard([] { asking = false; });
+    const QString name = App().currentFile.isEmpty() ? QStringLiteral("unknown.nxl")
+                                                     : QFileInfo(App().currentFile).fileName();
+    const SaveChangesAnswer answer = CurrentPlatform().AskSaveChanges(
+        QStringLiteral("Quillmark"),
+        QStringLiteral("Änderungen an „") + name + QStringLiteral("“ speichern?"),
+        App().mainWindow);
+    switch (answer) {
+    case SaveChangesAnswer::Save:
+        CommitAllEditors();
+        SaveProject();
+        // A cancelled save requester or a failed save throws nothing away.
+        return !Project().changed;
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void CommandNew() {
+    if (!MayDiscardProject())
+        return;
     ResetProject();
     RebuildWorkspacePicture(); // and the title
     RefreshCompilationList();
@@ -31,6 +65,8 @@ void CommandNew() {
 }
 
 void CommandOpen() {
+    if (!MayDiscardProject())
+        return;
     const QString path =
         CurrentPlatform().OpenFileRequester(QStringLiteral("Select File to load"),
                                             QString::fromUtf8(kProjectFilePatternOpen), QString());
@@ -47,23 +83,37 @@ void CommandOpenRecent(int item) {
     if (item < CMD_RECENT_FIRST || item > CMD_RECENT_LAST)
         return;
     const QString path = Prefs().recentFiles[static_cast<size_t>(item - CMD_RECENT_FIRST)];
-    if (!path.isEmpty())
+    if (!path.isEmpty() && MayDiscardProject())
         OpenProjectFile(path);
 }
 
-void CommandSave() { SaveProject(); }
+// What the open editors show is saved with the project, so that a save leaves nothing unsaved.
+void CommandSave() {
+    CommitAllEditors();
+    SaveProject();
+}
 
-void CommandSaveAs() { SaveProjectAs(); }
+void CommandSaveAs() {
+    CommitAllEditors();
+    SaveProjectAs();
+}
 
 void CommandImport() {
+    if (!MayDiscardProject())
+        return;
     ResetProject();
     RebuildWorkspacePicture(); // and the title
     RefreshCompilationList();
     ImportLegacyProject();
+    // Read from files that are still there, like a project that was opened.
+    MarkProjectSaved();
     RedrawWorkspace();
 }
 
-void CommandQuit() { App().quitRequested = 1; }
+void CommandQuit() {
+    if (MayDiscardProject())
+        App().quitRequested = 1;
+}
 
 void CommandWordCount() {
     if (Project().selectedNotelId == -1)

@@ -9,6 +9,10 @@
 extern const char* const kProjectFilePatternOpen;
 extern const char* const kWebSiteAddress;
 
+// Whether the open project may be closed or replaced: an unchanged one may; a changed one only
+// once the user saved it or chose to discard its changes ("Abbrechen" keeps everything).
+bool MayDiscardProject();
+
 void CommandNew();
 void CommandOpen();
 // Opens the project file at `path` as Open does once a file is chosen.

@@ -132,7 +132,7 @@ void ShutDown() {
 
 void QuillmarkMain(const QString& projectFile) {
     if (StartUp()) {
-        if (!projectFile.isEmpty())
+        if (!projectFile.isEmpty() && MayDiscardProject())
             OpenProjectNamed(projectFile);
         RunMainLoop();
     } else

@@ -31,7 +31,7 @@ MainWindow::MainWindow() : client_(new QWidget(this)) {
     listener_ = AddProjectListener([this](ProjectChange change) {
         if (this != TheMainWindow())
             return;
-        if (change == ProjectChange::FileName)
+        if (change == ProjectChange::FileName || change == ProjectChange::Changed)
             UpdateTitle();
         else if (change == ProjectChange::RecentFiles)
             BuildMenuBar();
@@ -42,7 +42,8 @@ MainWindow::~MainWindow() { RemoveProjectListener(listener_); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    App().mainWindowCloseRequested = true;
+    if (MayDiscardProject())
+        App().mainWindowCloseRequested = true;
 }
 
 MainWindow* TheMainWindow() { return qobject_cast<MainWindow*>(App().mainWindow.data()); }
@@ -161,7 +162,10 @@ void UpdateTitle() {
     if (QWidget* window = App().mainWindow) {
         const QString file =
             App().currentFile.isEmpty() ? QStringLiteral("unknown.nxl") : App().currentFile;
-        window->setWindowTitle(QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + file);
+        // A "*" after the name while the project has changes its file does not have.
+        const QString mark = Project().changed ? QStringLiteral("*") : QString();
+        window->setWindowTitle(QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - ") + file +
+                               mark);
     }
 }
 
@@ -191,7 +195,12 @@ int FilesDropped(EventRecord& record) {
         // Opened once the drop is over, so a message the opening shows does not hold up the
         // program the file was dragged from.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [path] { OpenProjectNamed(path); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [path] {
+                if (MayDiscardProject())
+                    OpenProjectNamed(path);
+            },
+            Qt::QueuedConnection);
         break;
     }
     return 0;

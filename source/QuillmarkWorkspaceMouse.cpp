@@ -68,7 +68,7 @@ int ButtonDown(EventRecord& record) {
             // Ctrl toggles the selected notel's connection to the one clicked.
             SelectNotelById(selected);
             Notel* from = CurrentNotel();
-            from->connect_id = from->connect_id == hit ? -1 : hit;
+            SetConnection(from->id, from->connect_id == hit ? -1 : hit);
             SelectNotelById(hit);
         }
         const Notel* n = CurrentNotel();
@@ -114,8 +114,12 @@ int MouseMove(EventRecord& record) {
         SelectNotelById(app.dragNotelId);
         Notel* n = CurrentNotel();
         // No clamping: a notel may be dragged off the picture, also to negative positions.
-        n->x = p.x() - app.dragOffsetX;
-        n->y = p.y() - app.dragOffsetY;
+        const int x = p.x() - app.dragOffsetX;
+        const int y = p.y() - app.dragOffsetY;
+        if (x != n->x || y != n->y)
+            MarkProjectChanged(); // a click that does not move the notel changes nothing
+        n->x = x;
+        n->y = y;
         RedrawWorkspace();
     }
     return 1;
@@ -170,8 +174,10 @@ int PopupDispatcher(EventRecord& record) {
         DiscardEditor(id);
         RedrawWorkspace();
     } else if (item >= CMD_STATE_FIRST && item <= CMD_STATE_LAST) {
-        if (SelectSelected())
+        if (SelectSelected() && CurrentNotel()->state != item - CMD_STATE_FIRST) {
             CurrentNotel()->state = item - CMD_STATE_FIRST;
+            MarkProjectChanged();
+        }
     }
     CallDefaultProcessing(record);
     return 0;
@@ -190,7 +196,7 @@ int Merge(EventRecord&) {
 
 int RemoveConnection(EventRecord&) {
     if (SelectSelected()) {
-        CurrentNotel()->connect_id = -1;
+        Disconnect(CurrentNotel()->id);
         RedrawWorkspace();
     }
     return 0;

@@ -2,7 +2,6 @@
 #include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkSave.h"
-#include "QuillmarkVersion.h"
 #include "support/FakePlatform.h"
 #include "support/RunningApp.h"
 #include "support/TestFiles.h"
@@ -187,12 +186,13 @@ TEST_F(BackupTimerTest, AStartUpMakesTheFolderAndTheIdleProgramWritesABackup) {
             App().quitRequested = 1;
     });
     watcher.start(5);
+    const QString title = window_->windowTitle();
     RunMainLoop();
     ASSERT_TRUE(folder_.Exists(expected));
     EXPECT_EQ(folder_.Read(expected), ProjectDocumentText());
     EXPECT_EQ(App().currentFile, folder_.Path(QStringLiteral("roman.nxl")));
-    EXPECT_EQ(window_->windowTitle(),
-              QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
+    EXPECT_EQ(window_->windowTitle(), title);
+    EXPECT_TRUE(Project().changed) << "a backup is no save";
 }
 
 TEST_F(BackupTimerTest, TicksDuringAModalDialogOrAPopUpMenuAreLost) {

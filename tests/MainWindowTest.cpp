@@ -114,12 +114,12 @@ TEST_F(MainWindowTest, SaveAsOpenAndNewWorkOnDiskAndSetTheTitle) {
     EXPECT_EQ(Project().notels.size(), 3u);
     EXPECT_EQ(window_->windowTitle(), Title(saved));
 
-    // A plain save writes the current file without asking and leaves the title alone.
+    // A plain save writes the current file without asking; the title loses its change mark.
     AddNotels(1);
-    window_->setWindowTitle(QStringLiteral("marker"));
+    EXPECT_EQ(window_->windowTitle(), Title(saved) + QLatin1Char('*'));
     ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_SAVE));
     EXPECT_EQ(platform().requesters.size(), 2u);
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("marker"));
+    EXPECT_EQ(window_->windowTitle(), Title(saved));
     ResetProject();
     ASSERT_TRUE(LoadProjectFile(saved));
     EXPECT_EQ(Project().notels.size(), 4u);
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, CancellingARequesterChangesNothing) {
         ASSERT_TRUE(ChooseMenuItem("menuFile", command)); // no answer queued: cancel
         EXPECT_TRUE(App().currentFile.isEmpty()) << command;
         EXPECT_EQ(Project().notels.size(), 2u) << command;
-        EXPECT_EQ(window_->windowTitle(), Title(QString())) << command;
+        EXPECT_EQ(window_->windowTitle(), Title(QString()) + QLatin1Char('*')) << command;
     }
     EXPECT_TRUE(QDir(folder_.Path()).entryList({QStringLiteral("*.nxl")}).isEmpty());
     EXPECT_TRUE(RecentMenuTexts().isEmpty());
@@ -249,15 +249,17 @@ TEST_F(MainWindowTest, OpenRecentOpensTheFileAndKeepsTheList) {
     EXPECT_EQ(Prefs().recentFiles, before);
 }
 
-TEST_F(MainWindowTest, CloseQuitsAtOnceWithoutSavingOrAsking) {
+TEST_F(MainWindowTest, CloseQuitsAnUnchangedProjectAtOnceWithoutSavingOrAsking) {
     AddNotels(1);
     App().currentFile = PathIn(QStringLiteral("offen.nxl"));
+    MarkProjectSaved();
     QTimer::singleShot(0, window_, [this] { ChooseMenuItem("menuFile", CMD_QUIT); });
     RunMainLoop();
     EXPECT_EQ(App().quitRequested, 1);
     EXPECT_FALSE(QFileInfo::exists(App().currentFile));
     EXPECT_TRUE(platform().requesters.empty());
     EXPECT_TRUE(platform().messages.empty());
+    EXPECT_TRUE(platform().saveQuestions.empty());
 }
 
 TEST_F(MainWindowTest, ShortcutsSendTheirMenuCommands) {

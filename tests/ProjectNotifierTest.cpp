@@ -48,7 +48,10 @@ TEST_F(ProjectNotifierTest, AResetForgetsTheListenersAndKeepsOldHandlesHarmless)
 
 TEST_F(ProjectNotifierTest, DeletingACompiledNotelReportsTheCompilationChange) {
     std::vector<ProjectChange> heard;
-    AddProjectListener([&](ProjectChange change) { heard.push_back(change); });
+    AddProjectListener([&](ProjectChange change) {
+        if (change != ProjectChange::Changed) // every deletion is a change of the project
+            heard.push_back(change);
+    });
     const int compiled = AddNotel(0, 0, QStringLiteral("a"), {}, 0, 0, {}, -1, -1);
     const int loose = AddNotel(50, 0, QStringLiteral("b"), {}, 0, 0, {}, -1, -1);
     Project().compilationEntries.push_back({0, compiled});

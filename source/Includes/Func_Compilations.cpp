@@ -144,6 +144,7 @@ bool AppendEntry(int id) {
         if (entry.notelId == id)
             return false;
     entries.push_back({static_cast<int>(entries.size()), id});
+    MarkProjectChanged();
     return true;
 }
 
@@ -192,10 +193,13 @@ int CheckBoxClicked(EventRecord& record) {
     if (!box)
         return 0;
     const int value = box->isChecked() ? 1 : 0;
-    if (box == gControls.takeDescriptions)
-        Project().useDescription = value;
-    else if (box == gControls.takeContents)
-        Project().useContent = value;
+    int* setting = box == gControls.takeDescriptions ? &Project().useDescription
+                   : box == gControls.takeContents   ? &Project().useContent
+                                                     : nullptr;
+    if (setting && *setting != value) {
+        *setting = value;
+        MarkProjectChanged();
+    }
     return 0;
 }
 
@@ -215,8 +219,10 @@ int RemoveSelectedEntry(EventRecord& record) {
         auto& entries = Entries();
         const auto it = std::find_if(entries.begin(), entries.end(),
                                      [i](const CompilationEntry& e) { return e.position == i; });
-        if (it != entries.end())
+        if (it != entries.end()) {
             entries.erase(it);
+            MarkProjectChanged();
+        }
         Renumber();
         RefreshCompilationList();
     }
@@ -251,6 +257,9 @@ int ListDrop(EventRecord&) {
         target < 0 || target >= static_cast<int>(entries.size()) ? 0 : static_cast<size_t>(target);
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at), {0, notelId});
     std::erase_if(entries, [](const CompilationEntry& e) { return e.position == -2; });
+    // Dropped just before itself or just after: the order stays.
+    if (at != static_cast<size_t>(dragEntryIndex) && at != static_cast<size_t>(dragEntryIndex) + 1)
+        MarkProjectChanged();
     Renumber();
     RefreshCompilationList();
     return 1;
@@ -357,6 +366,8 @@ void AddToCompilation(int id) {
 }
 
 void ClearCompilation() {
+    if (!Entries().empty())
+        MarkProjectChanged();
     Entries().clear();
     RefreshCompilationList();
 }
@@ -406,6 +417,7 @@ void MergeConnectedNotels() {
     SelectNotelById(s);
     Notel* target = CurrentNotel();
     target->content = target->content + kLineBreak + extra;
+    MarkProjectChanged();
     ReloadEditor(s);
 }
 

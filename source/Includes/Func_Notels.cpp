@@ -94,6 +94,9 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
         if (id >= project.nextNotelId && id < std::numeric_limits<int>::max())
             project.nextNotelId = id + 1;
     }
+    // The compilation notel is never saved: making it changes nothing worth asking about.
+    if (type != COMPILATION_NOTEL_TYPE)
+        MarkProjectChanged();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(n));
     Cursor() = static_cast<int>(at);
     return list[at].id;
@@ -121,6 +124,7 @@ void DeleteNotel(int id) {
     SelectNotelById(id);
     auto& list = Notels();
     const int at = Cursor();
+    MarkProjectChanged();
     list.erase(list.begin() + at);
     Cursor() = at - 1;
     // The compilation must not keep an entry that names the deleted notel.
@@ -138,6 +142,8 @@ void DeleteNotel(int id) {
 void SetConnection(int id, int target) {
     for (Notel& n : Notels()) {
         if (n.id == id) {
+            if (n.connect_id != target)
+                MarkProjectChanged();
             n.connect_id = target;
             return;
         }
@@ -158,8 +164,10 @@ int FindNotelConnectingTo(int id) {
 void RemoveConnectionsTo(int id) {
     // Disconnect by position: FindNotelConnectingTo gives an id, and ids may repeat in a file.
     for (Notel& n : Notels())
-        if (n.connect_id == id)
+        if (n.connect_id == id) {
             n.connect_id = -1;
+            MarkProjectChanged();
+        }
 }
 
 void ConnectionChain(int id, QList<int>& out) {

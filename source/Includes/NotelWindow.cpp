@@ -147,6 +147,8 @@ void OpenNotelDialog(int x, int y, int id) {
         } else if (NotelExists(id)) {
             SelectNotelById(id);
             Notel* n = CurrentNotel();
+            if (n->title != title || n->desc != desc || n->type != chosen)
+                MarkProjectChanged();
             n->title = title;
             n->desc = desc;
             n->type = chosen;

@@ -158,6 +158,7 @@ void Apply(const OptionControls& c) {
 
     if (const auto theme = Chosen(c.projectTheme); theme && *theme != project.theme.name) {
         project.theme.name = *theme;
+        MarkProjectChanged();
         LoadTheme(); // a missing file is reported and the standard theme drawn instead
         RedrawWorkspace();
     }

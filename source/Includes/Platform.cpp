@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
@@ -22,6 +23,25 @@ public:
             owner = QApplication::activeWindow();
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
         box.exec();
+    }
+
+    SaveChangesAnswer AskSaveChanges(const QString& title, const QString& text,
+                                     QWidget* owner) override {
+        if (!owner)
+            owner = QApplication::activeWindow();
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner);
+        QPushButton* save = box.addButton(QStringLiteral("Speichern"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save)
+            return SaveChangesAnswer::Save;
+        if (box.clickedButton() == discard)
+            return SaveChangesAnswer::Discard;
+        return SaveChangesAnswer::Cancel;
     }
 
     QString OpenFileRequester(const QString& title, const QString& pattern,

@@ -9,6 +9,9 @@
 class QWidget;
 class QPrinter;
 
+// The answers to the question whether changes are to be saved first.
+enum class SaveChangesAnswer { Save, Discard, Cancel };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -16,6 +19,11 @@ public:
     // A modal message box with one OK button. A null owner means the foreground window of the
     // program, if there is one.
     virtual void ShowMessageBox(const QString& title, const QString& text, QWidget* owner) = 0;
+
+    // A modal question with the buttons "Speichern", "Verwerfen" and "Abbrechen"; closing it
+    // without a button is "Abbrechen". A null owner as for ShowMessageBox.
+    virtual SaveChangesAnswer AskSaveChanges(const QString& title, const QString& text,
+                                             QWidget* owner) = 0;
 
     // File requesters; `pattern` is a list of label/pattern pairs separated by "|", e.g.
     // "Quillmark-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*". An empty result means cancel.

@@ -50,6 +50,16 @@ void PruneEditors() {
     std::erase_if(editors, [](const std::unique_ptr<NotelEditor>& e) { return !e->window; });
 }
 
+// Set while the program itself fills a text control, so that only the user's typing counts as
+// a change of the project.
+bool gFillingText = false;
+
+void FillText(QTextEdit* text, const QString& content) {
+    gFillingText = true;
+    SetEditorText(text, content);
+    gFillingText = false;
+}
+
 NotelEditor* FindEditor(int id) {
     PruneEditors();
     for (const auto& editor : Editors())
@@ -219,9 +229,9 @@ int Command(EventRecord& record) {
         ImportTextFile(*editor);
         break;
     case CMD_EDITOR_SAVE:
-        // The typed text goes into the notel, then the project is saved as the main window's
-        // Save does.
-        CommitEditor(editor->notelId);
+        // As the main window's Save: the text of every open editor goes into its notel, then
+        // the project is saved, so that nothing typed is left out of a save.
+        CommitAllEditors();
         SaveProject();
         break;
     default:
@@ -242,8 +252,13 @@ int Print(EventRecord& record) {
 int TextEvent(EventRecord& record) {
     NotelEditor* editor = EditorOf(record.control);
     switch (record.type) {
-    case EVENT_KEYUP:
     case EVENT_TEXTCHANGE:
+        // Typed text not yet handed to the notel is still a change the project would lose.
+        if (editor && !gFillingText)
+            MarkProjectChanged();
+        RefreshWordCount(editor);
+        break;
+    case EVENT_KEYUP:
         RefreshWordCount(editor);
         break;
     case EVENT_BUTTONUP:
@@ -402,7 +417,7 @@ void OpenEditor(int id) {
 
     SelectNotelById(id);
     text->setFont(App().standardFont);
-    SetEditorText(text, CurrentNotel()->content);
+    FillText(text, CurrentNotel()->content);
     text->setLineWrapMode(QTextEdit::WidgetWidth);
     RefreshWordCount(editor.get());
 
@@ -430,13 +445,19 @@ void CommitEditor(int id) {
     CurrentNotel()->content = EditorText(editor->text);
 }
 
+void CommitAllEditors() {
+    PruneEditors();
+    for (const auto& editor : Editors())
+        CommitEditor(editor->notelId);
+}
+
 void ReloadEditor(int id) {
     NotelEditor* editor = FindEditor(id);
     if (!editor || !editor->text || !NotelExists(id))
         return;
     SelectNotelById(id);
     editor->text->setFont(App().standardFont);
-    SetEditorText(editor->text, CurrentNotel()->content);
+    FillText(editor->text, CurrentNotel()->content);
     RefreshWordCount(editor);
 }
 

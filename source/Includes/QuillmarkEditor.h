@@ -42,6 +42,8 @@ void DiscardEditor(int id);
 void DiscardAllEditors();
 // Puts the text of notel `id`'s open editor into the notel's content.
 void CommitEditor(int id);
+// Puts the text of every open editor into its notel's content, as before the project is saved.
+void CommitAllEditors();
 // Shows notel `id`'s content again in its open editor, in the standard font.
 void ReloadEditor(int id);
 // The window of notel `id`'s editor, or nullptr when it has none.

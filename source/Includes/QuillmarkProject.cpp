@@ -21,6 +21,7 @@ void SaveUnder(const QString& chosen, bool updateTitle) {
     if (!SaveProjectFile(name))
         return;
     App().currentFile = name;
+    MarkProjectSaved();
     AddRecentFile(name);
     if (updateTitle)
         NotifyProjectChanged(ProjectChange::FileName);
@@ -51,6 +52,7 @@ void ResetProject() {
     App().dragging = 0;
     App().dragNotelId = -1;
     App().dragOffsetX = App().dragOffsetY = 0;
+    MarkProjectSaved(); // a new project has nothing to lose yet
 }
 
 void OpenProjectFile(const QString& path) {
@@ -59,6 +61,7 @@ void OpenProjectFile(const QString& path) {
     // for a name instead of writing an empty project over it.
     if (LoadProjectFile(path))
         App().currentFile = path;
+    MarkProjectSaved(); // what was just read matches its file
     NotifyProjectChanged(ProjectChange::Compilation);
     RebuildWorkspacePicture();
     RedrawWorkspace();

@@ -73,6 +73,10 @@ struct ProjectState {
     int selectedNotelId = -1; // the notel selected on the workspace, -1 for none
     // The theme a new project gets, and the one drawn when a project's theme is missing.
     QString defaultThemeName = QStringLiteral("Book");
+
+    // Whether anything was changed since the project was created, loaded or saved; set and
+    // cleared only through MarkProjectChanged / MarkProjectSaved.
+    bool changed = false;
 };
 
 struct Preferences {
@@ -98,6 +102,13 @@ struct Preferences {
 
 ProjectState& Project();
 Preferences& Prefs();
+
+// Records that the project differs from its file; the listeners hear ProjectChange::Changed
+// when that is news. Every change of notels, connections, the compilation or the theme, and
+// typing in an open editor, comes through here.
+void MarkProjectChanged();
+// Records that the project matches its file again (created, loaded or saved); backups do not.
+void MarkProjectSaved();
 // Fresh project, preferences and project listeners; ResetGlobalState() (QuillmarkAppState.h)
 // resets these together with the other tables and the windows' state.
 void ResetModelState();

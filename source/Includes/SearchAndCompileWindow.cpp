@@ -106,8 +106,10 @@ void SearchAndCompile(const QString& text, const SearchOptions& options) {
             found = TextPosition(n.content, text, options.matchCase);
         if (found < 1 && options.descriptions)
             found = TextPosition(n.desc, text, options.matchCase);
-        if (found > 0 && present.insert(n.id).second)
+        if (found > 0 && present.insert(n.id).second) {
             entries.push_back({static_cast<int>(entries.size()), n.id});
+            MarkProjectChanged();
+        }
     }
     ShowCompilationWindow();
     RefreshCompilationList();

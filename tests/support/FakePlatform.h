@@ -40,6 +40,10 @@ struct RequesterRecord {
 class FakePlatform final : public Platform {
 public:
     std::vector<MessageRecord> messages;
+    // The "Save changes?" questions asked, and the answers to give in order; with none left the
+    // answer is Verwerfen, so a test that does not care about the question sees the old way.
+    std::vector<MessageRecord> saveQuestions;
+    std::deque<SaveChangesAnswer> saveAnswers;
     std::vector<RequesterRecord> requesters;
     std::deque<QString> requesterAnswers; // an empty answer is a cancel
     QStringList openedAddresses;
@@ -53,6 +57,14 @@ public:
         messages.push_back({title, text});
         if (onMessage)
             onMessage(messages.back());
+    }
+    SaveChangesAnswer AskSaveChanges(const QString& title, const QString& text, QWidget*) override {
+        saveQuestions.push_back({title, text});
+        if (saveAnswers.empty())
+            return SaveChangesAnswer::Discard;
+        const SaveChangesAnswer answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
     }
     QString OpenFileRequester(const QString& title, const QString& pattern,
                               const QString& defaultName) override {
