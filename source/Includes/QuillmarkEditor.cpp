@@ -402,6 +402,7 @@ void OpenEditor(int id) {
 
     SelectNotelById(id);
     text->setFont(App().standardFont);
+    TrackWordCount(text);
     SetEditorText(text, CurrentNotel()->content);
     text->setLineWrapMode(QTextEdit::WidgetWidth);
     RefreshWordCount(editor.get());
