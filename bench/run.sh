@@ -57,6 +57,12 @@ rows=(
 "BM_EditorKeystroke/1024:cpu_time|2|ms|times|1"
   "Open an editor on 1 MB until painted|bench_editor|BM_OpenEditor/1:cpu_time|500|ms|times|1"
   "Open an editor on 5 MB until painted|bench_editor|BM_OpenEditor/5:cpu_time|500|ms|times|1"
+  "Idle wake-ups in 10 s vs minimal Qt program|bench_idle|"\
+"BM_IdleQuillmark/manual_time:wakeups|"\
+"BM_IdleMinimal/manual_time:wakeups||count|0"
+  "Idle processor time in 10 s vs minimal Qt program|bench_idle|"\
+"BM_IdleQuillmark/manual_time:cpu_ms|"\
+"BM_IdleMinimal/manual_time:cpu_ms|ms|count|0"
 )
 
 if [ ! -f "$build/CMakeCache.txt" ] || [ $smoke = 0 ]; then
@@ -77,6 +83,8 @@ out="$build/bench-results"
 rm -rf "$out" && mkdir -p "$out"
 if [ $smoke = 1 ]; then
   flags=(--benchmark_min_time=0)
+  # The idle benchmark watches its programs for a second instead of ten.
+  export QUILLMARK_BENCH_SMOKE=1
 else
   flags=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 fi

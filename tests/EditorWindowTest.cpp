@@ -1,3 +1,4 @@
+#include "CaretRest.h"
 #include "EditorSearchWindow.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkWorkspaceMouse.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyleHints>
 
 #include <functional>
 
@@ -283,6 +285,45 @@ TEST_F(EditorWindowTest, TheKeptWordCountEqualsAFullCountThroughEveryKindOfEdit)
     }
     EXPECT_GE(counts.size(), 5) << "the edits changed the count";
     EXPECT_EQ(CountWords(EditorText(edit)), 7);
+}
+
+// Whether the caret is drawn in the control's picture now: a dark pixel where it stands.
+bool CaretShown(QTextEdit* edit) {
+    const QImage picture = edit->viewport()->grab().toImage();
+    const QRect caret = edit->cursorRect();
+    const int y = caret.center().y();
+    for (int x = caret.left() - 1; x <= caret.right() + 1; ++x)
+        if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128)
+            return true;
+    return false;
+}
+
+TEST_F(EditorWindowTest, TheCaretRestsShownAfterAWhileWithoutInputAndBlinksAgainAtTheNextKey) {
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(blink, 0);
+    const int a = AddWithContent(QStringLiteral("A"), QStringLiteral("Es war"));
+    NotelEditor* editor = Open(a);
+    ASSERT_NE(editor, nullptr);
+    InstallCaretRest(); // the running program has it already; a second call keeps it
+    SetCaretRestDelay(100);
+    TypeAtEnd(editor, QStringLiteral(" einmal "));
+    EXPECT_FALSE(CaretResting()) << "typing keeps the caret blinking";
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
+
+    QTRY_VERIFY(CaretResting());
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0) << "no timer blinks it";
+    EXPECT_TRUE(CaretShown(editor->text)) << "a resting caret stays visible";
+
+    QTest::keyClick(editor->text, Qt::Key_A);
+    EXPECT_FALSE(CaretResting());
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
+    EXPECT_EQ(EditorText(editor->text), QStringLiteral("Es war einmal a")) << "the key is typed";
+
+    QTRY_VERIFY(CaretResting());
+    QTest::mouseClick(editor->text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(CaretResting()) << "a click sets it blinking too";
+    ResetCaretRest();
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
 }
 
 TEST_F(EditorWindowTest, EditCommandsFromMenuToolbarAndPopupWorkOnTheirEditor) {
