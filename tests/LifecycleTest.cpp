@@ -50,8 +50,9 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
 }
 
 TEST_F(LifecycleTest, WithBackupsOnStartUpRunsTheBackupTimer) {
-    Prefs().backupEnabled = 1;
+    folder_.Write(QStringLiteral("quillmark.ini"), "[Backup]\r\nenabled = 1\r\n");
     ASSERT_TRUE(StartUp());
+    ASSERT_EQ(Prefs().backupEnabled, 1);
     ASSERT_NE(App().backupTimer, nullptr);
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
 }
