@@ -60,7 +60,7 @@ rows=(
   "Idle wake-ups in 10 s vs minimal Qt program|bench_idle|"\
 "BM_IdleQuillmark/manual_time:wakeups|"\
 "BM_IdleMinimal/manual_time:wakeups||count|0"
-  "Idle processor time in 10 s vs minimal Qt program|bench_idle|"\
+  "Idle CPU time in 10 s vs minimal Qt program|bench_idle|"\
 "BM_IdleQuillmark/manual_time:cpu_ms|"\
 "BM_IdleMinimal/manual_time:cpu_ms|ms|count|0"
 )
@@ -152,8 +152,9 @@ printf '%s\n' "${rows[@]}" | awk -F'|' -v dir="$out" -v suffix="$suffix" '
     if (count) {
       met = figure <= limit + $7
       goal = ($7 == 0) ? "<= limit" : "<= limit+" $7
+      ratio = (limit > 0) ? sprintf("%.2f", figure / limit) : "-"
       printf "| %-48s | %9.1f %-2s | %9.1f %-2s | %6s | %-9s | %-4s |\n", $1, figure, $5, limit,
-        $5, limit > 0 ? sprintf("%.2f", figure / limit) : "-", goal, met ? "yes" : "no"
+        $5, ratio, goal, met ? "yes" : "no"
       next
     }
     if ($6 == "speed") { ratio = limit / figure; met = ratio >= $7; goal = ">= " $7 }
