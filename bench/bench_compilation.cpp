@@ -1,5 +1,5 @@
 // Compiling 1,000 and 10,000 entries into the compilation notel, and searching notel texts of
-// 5 and 50 MB in all (with and without case), so that both stay linear in entries and bytes.
+// 25 and 50 MB in all (with and without case), so that both stay linear in entries and bytes.
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "QuillmarkAppState.h"
@@ -57,7 +57,7 @@ void BM_SearchAndCompile(benchmark::State& state) {
 
 BENCHMARK(BM_CompileText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAndCompile)
-    ->Args({5, 0})
+    ->Args({25, 0})
     ->Args({50, 0})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ fi
 #   unit | kind | goal
 # The field is a time column (cpu_time, real_time) or a counter. Kinds: "speed" compares the
 # limit's time with the figure's (the figure must reach the goal's share of the limit's speed);
-# "times" compares the figure with the limit (it must stay within the goal's multiple).
+# "times" compares the figure with the limit (it must stay within the goal's multiple); "count"
+# compares two counts that may be 0 (the figure may exceed the limit by the goal at most).
 rows=(
   "Load 25 MB, 10,000 notels vs expat alone|bench_project_io|"\
 "BM_LoadProjectFile/10000:cpu_time|BM_ExpatAlone/10000:cpu_time|ms|speed|0.6"
@@ -44,6 +45,24 @@ rows=(
 "BM_WorkspacePaint/1000:cpu_time|8|ms|times|1"
   "Full workspace paint, 10,000 notels|bench_workspace_paint|"\
 "BM_WorkspacePaint/10000:cpu_time|60|ms|times|1"
+  "Compile 1,000 entries|bench_compilation|BM_CompileText/1000:cpu_time|20|ms|times|1"
+  "Compile 10,000 entries|bench_compilation|BM_CompileText/10000:cpu_time|20|ms|times|1"
+  "Search and compile over 25 MB of notel text|bench_compilation|"\
+"BM_SearchAndCompile/25/0:cpu_time|500|ms|times|1"
+  "Search and compile over 50 MB of notel text|bench_compilation|"\
+"BM_SearchAndCompile/50/0:cpu_time|500|ms|times|1"
+  "Word count after a keystroke in 100 kB of text|bench_editor|"\
+"BM_EditorKeystroke/100:cpu_time|2|ms|times|1"
+  "Word count after a keystroke in 1 MB of text|bench_editor|"\
+"BM_EditorKeystroke/1024:cpu_time|2|ms|times|1"
+  "Open an editor on 1 MB until painted|bench_editor|BM_OpenEditor/1:cpu_time|500|ms|times|1"
+  "Open an editor on 5 MB until painted|bench_editor|BM_OpenEditor/5:cpu_time|500|ms|times|1"
+  "Idle wake-ups in 10 s vs minimal Qt program|bench_idle|"\
+"BM_IdleQuillmark/manual_time:wakeups|"\
+"BM_IdleMinimal/manual_time:wakeups||count|0"
+  "Idle CPU time in 10 s vs minimal Qt program|bench_idle|"\
+"BM_IdleQuillmark/manual_time:cpu_ms|"\
+"BM_IdleMinimal/manual_time:cpu_ms|ms|count|0"
 )
 
 if [ ! -f "$build/CMakeCache.txt" ] || [ $smoke = 0 ]; then
@@ -64,6 +83,8 @@ out="$build/bench-results"
 rm -rf "$out" && mkdir -p "$out"
 if [ $smoke = 1 ]; then
   flags=(--benchmark_min_time=0)
+  # The idle benchmark watches its programs for a second instead of ten.
+  export QUILLMARK_BENCH_SMOKE=1
 else
   flags=(--benchmark_repetitions=3 --benchmark_report_aggregates_only=true)
 fi
@@ -121,12 +142,21 @@ printf '%s\n' "${rows[@]}" | awk -F'|' -v dir="$out" -v suffix="$suffix" '
     load($2)
     missing = 0
     figure = get($2, $3); limit = get($2, $4)
-    if (missing || figure <= 0 || limit <= 0) {
+    count = ($6 == "count")
+    if (missing || figure < 0 || limit < 0 || (!count && (figure <= 0 || limit <= 0))) {
       printf "| %-48s | %12s | %12s | %6s | %-9s | %-4s |\n", $1, "-", "-", "-", "", "n/a"
       bad = 1
       next
     }
     fixed = ($4 ~ /^[0-9.]+$/)
+    if (count) {
+      met = figure <= limit + $7
+      goal = ($7 == 0) ? "<= limit" : "<= limit+" $7
+      ratio = (limit > 0) ? sprintf("%.2f", figure / limit) : "-"
+      printf "| %-48s | %9.1f %-2s | %9.1f %-2s | %6s | %-9s | %-4s |\n", $1, figure, $5, limit,
+        $5, ratio, goal, met ? "yes" : "no"
+      next
+    }
     if ($6 == "speed") { ratio = limit / figure; met = ratio >= $7; goal = ">= " $7 }
     else {
       ratio = figure / limit; met = ratio <= $7

@@ -1,5 +1,6 @@
 #include "QuillmarkMain.h"
 
+#include "CaretRest.h"
 #include "Common/FontSubstitutes.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
@@ -100,6 +101,7 @@ bool StartUp() {
     window->resize(window->width(), Prefs().mainWindowHeight);
     EnsureBackupFolder(); // 26
     StartBackupTimer();
+    InstallCaretRest();
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "CaretRest.h"
 #include "EditorSearchWindow.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkWorkspaceMouse.h"
@@ -7,13 +8,18 @@
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyleHints>
+
+#include <functional>
 
 namespace {
 
@@ -197,6 +203,127 @@ TEST_F(EditorWindowTest, MenusAndToolbarCarryTheirTextsAndNumbersAndBindNoKeys) 
     for (QAction* action : editor->window->findChildren<QAction*>())
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     EXPECT_TRUE(editor->window->findChildren<QShortcut*>().isEmpty());
+}
+
+// The count kept paragraph by paragraph must always equal a count of the whole text, whatever
+// the edit did to the paragraphs: split them, join them, replace several at once, or take such
+// a change back.
+TEST_F(EditorWindowTest, TheKeptWordCountEqualsAFullCountThroughEveryKindOfEdit) {
+    const int a = AddWithContent(QStringLiteral("A"),
+                                 QStringLiteral("Erste Zeile hier\r\nzweite Zeile\r\n\r\nGrüße x"));
+    NotelEditor* editor = Open(a);
+    ASSERT_NE(editor, nullptr);
+    QTextEdit* edit = editor->text;
+    edit->setFocus();
+    const auto select = [edit](int from, int to) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+    };
+    const auto key = [edit](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(edit, k, m);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"opened", [] {}},
+        {"typed at the end", [&] { TypeAtEnd(editor, QStringLiteral(" y")); }},
+        {"one letter left last", [&] { key(Qt::Key_Backspace); }},
+        {"deleted across three paragraphs",
+         [&] {
+             select(8, 33);
+             key(Qt::Key_Delete);
+         }},
+        {"pasted three lines into a word",
+         [&] {
+             QApplication::clipboard()->setText(
+                 QStringLiteral("neu eingefügt\nmit drei\nZeilen a"));
+             select(3, 3);
+             ASSERT_TRUE(ClickTool(editor, CMD_EDITOR_PASTE));
+         }},
+        {"split a word with Return",
+         [&] {
+             select(10, 10);
+             key(Qt::Key_Return);
+         }},
+        {"a line break inside a paragraph", [&] { key(Qt::Key_Return, Qt::ShiftModifier); }},
+        {"joined two paragraphs",
+         [&] {
+             select(0, 0);
+             key(Qt::Key_Down);
+             key(Qt::Key_Home);
+             key(Qt::Key_Backspace);
+         }},
+        {"undone once", [&] { key(Qt::Key_Z, Qt::ControlModifier); }},
+        {"undone to the start",
+         [&] {
+             for (int i = 0; i < 12; ++i)
+                 key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"everything cut",
+         [&] {
+             ASSERT_TRUE(ChooseEditorItem(editor, "Bearbeiten", CMD_EDITOR_SELECT_ALL));
+             ASSERT_TRUE(ClickTool(editor, CMD_EDITOR_CUT));
+         }},
+        {"pasted back twice",
+         [&] {
+             ASSERT_TRUE(ClickTool(editor, CMD_EDITOR_PASTE));
+             ASSERT_TRUE(ClickTool(editor, CMD_EDITOR_PASTE));
+         }},
+        {"reloaded from the notel", [&] { ReloadEditor(a); }},
+    };
+    QSet<int> counts;
+    for (const Step& step : steps) {
+        step.act();
+        const int full = CountWords(EditorText(edit));
+        EXPECT_EQ(Status(editor), QStringLiteral("Wordcount:%1").arg(full)) << step.what;
+        EXPECT_EQ(EditorWordCount(edit), full) << step.what;
+        counts << full;
+    }
+    EXPECT_GE(counts.size(), 5) << "the edits changed the count";
+    EXPECT_EQ(CountWords(EditorText(edit)), 7);
+}
+
+// Whether the caret is drawn in the control's picture now: a dark pixel where it stands.
+bool CaretShown(QTextEdit* edit) {
+    const QImage picture = edit->viewport()->grab().toImage();
+    const QRect caret = edit->cursorRect();
+    const int y = caret.center().y();
+    for (int x = caret.left() - 1; x <= caret.right() + 1; ++x)
+        if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128)
+            return true;
+    return false;
+}
+
+TEST_F(EditorWindowTest, TheCaretRestsShownAfterAWhileWithoutInputAndBlinksAgainAtTheNextKey) {
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(blink, 0);
+    const int a = AddWithContent(QStringLiteral("A"), QStringLiteral("Es war"));
+    NotelEditor* editor = Open(a);
+    ASSERT_NE(editor, nullptr);
+    InstallCaretRest(); // the running program has it already; a second call keeps it
+    SetCaretRestDelay(100);
+    TypeAtEnd(editor, QStringLiteral(" einmal "));
+    EXPECT_FALSE(CaretResting()) << "typing keeps the caret blinking";
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
+
+    QTRY_VERIFY(CaretResting());
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), 0) << "no timer blinks it";
+    EXPECT_TRUE(CaretShown(editor->text)) << "a resting caret stays visible";
+
+    QTest::keyClick(editor->text, Qt::Key_A);
+    EXPECT_FALSE(CaretResting());
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
+    EXPECT_EQ(EditorText(editor->text), QStringLiteral("Es war einmal a")) << "the key is typed";
+
+    QTRY_VERIFY(CaretResting());
+    QTest::mouseClick(editor->text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(CaretResting()) << "a click sets it blinking too";
+    ResetCaretRest();
+    EXPECT_EQ(QGuiApplication::styleHints()->cursorFlashTime(), blink);
 }
 
 TEST_F(EditorWindowTest, EditCommandsFromMenuToolbarAndPopupWorkOnTheirEditor) {

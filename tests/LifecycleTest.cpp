@@ -46,6 +46,13 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
               QRect(0, 0, window->width() - 2, TheMainWindow()->Client()->height()));
     ASSERT_NE(App().hiddenRichEdit, nullptr);
     EXPECT_FALSE(App().hiddenRichEdit->isVisible());
+    EXPECT_EQ(App().backupTimer, nullptr) << "backups are off: no timer wakes the program";
+}
+
+TEST_F(LifecycleTest, WithBackupsOnStartUpRunsTheBackupTimer) {
+    folder_.Write(QStringLiteral("quillmark.ini"), "[Backup]\r\nenabled = 1\r\n");
+    ASSERT_TRUE(StartUp());
+    ASSERT_EQ(Prefs().backupEnabled, 1);
     ASSERT_NE(App().backupTimer, nullptr);
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
 }
@@ -90,6 +97,7 @@ TEST_F(LifecycleTest, BackupTimerNeedsTheMainWindow) {
 
 TEST_F(LifecycleTest, BackupIntervalsOfZeroRunNoTimerAndHugeOnesAreCapped) {
     ASSERT_TRUE(StartUp());
+    Prefs().backupEnabled = 1;
     Prefs().backupMinutes = 0;
     StartBackupTimer();
     EXPECT_EQ(App().backupTimer, nullptr);

@@ -257,7 +257,7 @@ TEST_F(OptionsDialogTest, TickingAlleAndChoosingAnIntervalTurnsBackupOnAndRestar
         Press(d, "optionsOkay");
     });
     EXPECT_EQ(Prefs().backupEnabled, 0);
-    EXPECT_TRUE(BackupTimerRestarted());
+    EXPECT_EQ(App().backupTimer, nullptr) << "backups off: no timer left to wake the program";
 }
 
 TEST_F(OptionsDialogTest, AnotherProjectThemeIsLoadedAndDrawn) {

@@ -1,15 +1,129 @@
 #include "EditorFunctions.h"
 
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 bool IsSeparator(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
+}
+
+// The runs of a text (characters between separators): how many are two characters or longer,
+// and the length of the last one (0 when the text ends with a separator). A character outside
+// the basic plane is one character, not two halves. Inside the control a line separator is a
+// line break too, since it leaves the control as CR LF.
+struct Runs {
+    int longRuns = 0;
+    int lastRun = 0;
+};
+
+Runs CountRuns(QStringView text, bool lineSeparatorBreaks) {
+    Runs runs;
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsSeparator(c) || (lineSeparatorBreaks && c == QChar::LineSeparator)) {
+            if (run >= 2)
+                ++runs.longRuns;
+            run = 0;
+        } else {
+            ++run;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+        }
+    }
+    if (run >= 2)
+        ++runs.longRuns;
+    runs.lastRun = run;
+    return runs;
+}
+
+// The last run of a text always counts, also when it is a single character.
+int WordsOf(const Runs& runs) { return runs.longRuns + (runs.lastRun == 1 ? 1 : 0); }
+
+// The word count of a document kept paragraph by paragraph: the long runs of each block, in
+// block order, and their sum. Blocks are separated by line breaks, so no run spans two blocks
+// and the whole text's count is the sum plus a last run of one character in the last block.
+class WordTally : public QObject {
+public:
+    explicit WordTally(QTextDocument* document) : QObject(document), document_(document) {
+        setObjectName(Name());
+        connect(document, &QTextDocument::contentsChange, this, &WordTally::Changed);
+        Rebuild();
+    }
+
+    static QString Name() { return QStringLiteral("wordTally"); }
+
+    int Words() const {
+        return int(sum_) + (CountRuns(document_->lastBlock().text(), true).lastRun == 1 ? 1 : 0);
+    }
+
+    void Rebuild() {
+        blocks_.clear();
+        blocks_.reserve(size_t(document_->blockCount()));
+        sum_ = 0;
+        for (QTextBlock b = document_->begin(); b.isValid(); b = b.next())
+            Append(b);
+    }
+
+private:
+    void Append(const QTextBlock& block) {
+        blocks_.push_back(CountRuns(block.text(), true).longRuns);
+        sum_ += blocks_.back();
+    }
+
+    // Blocks before the one holding `position` and after the one holding the end of what was
+    // added are as they were; the old blocks between them are replaced by the new ones.
+    void Changed(int position, int, int charsAdded) {
+        const int end = std::min(position + charsAdded, document_->characterCount() - 1);
+        QTextBlock first = document_->findBlock(position);
+        QTextBlock last = document_->findBlock(end);
+        if (!first.isValid() || !last.isValid()) {
+            Rebuild();
+            return;
+        }
+        const int from = first.blockNumber();
+        const int to = last.blockNumber();
+        const int oldTo = to - (document_->blockCount() - int(blocks_.size()));
+        if (from < 0 || to < from || oldTo < from || oldTo >= int(blocks_.size())) {
+            Rebuild();
+            return;
+        }
+        const auto begin = blocks_.begin() + from;
+        for (auto it = begin; it != blocks_.begin() + oldTo + 1; ++it)
+            sum_ -= *it;
+        std::vector<int> fresh;
+        fresh.reserve(size_t(to - from + 1));
+        for (QTextBlock b = first;; b = b.next()) {
+            fresh.push_back(CountRuns(b.text(), true).longRuns);
+            sum_ += fresh.back();
+            if (b == last)
+                break;
+        }
+        if (oldTo - from + 1 == int(fresh.size())) {
+            std::copy(fresh.begin(), fresh.end(), begin);
+        } else {
+            blocks_.erase(begin, blocks_.begin() + oldTo + 1);
+            blocks_.insert(blocks_.begin() + from, fresh.begin(), fresh.end());
+        }
+    }
+
+    QTextDocument* document_;
+    std::vector<int> blocks_;
+    qint64 sum_ = 0;
+};
+
+WordTally* TallyOf(const QTextEdit* edit) {
+    return edit ? dynamic_cast<WordTally*>(edit->document()->findChild<QObject*>(
+                      WordTally::Name(), Qt::FindDirectChildrenOnly))
+                : nullptr;
 }
 
 // The control's text as its positions count it: blocks joined by one paragraph separator.
@@ -58,30 +172,7 @@ void SelectRange(QTextEdit* edit, int from, int to) {
 
 } // namespace
 
-int CountWords(const QString& text) {
-    // Only spaces are trimmed for the empty test; the walk below treats the other separators.
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == QLatin1Char(' '))
-        ++first;
-    if (first == text.size())
-        return 0;
-    int words = 0;
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsSeparator(c)) {
-            if (run >= 2)
-                ++words;
-            run = 0;
-        } else {
-            ++run;
-            // A character outside the basic plane is one character, not two halves.
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
-        }
-    }
-    return run == 0 ? words : words + 1;
-}
+int CountWords(const QString& text) { return WordsOf(CountRuns(text, false)); }
 
 QString EditorText(const QTextEdit* edit) {
     if (!edit)
@@ -100,8 +191,12 @@ QString ToControlLineBreaks(QString text) {
 }
 
 void SetEditorText(QTextEdit* edit, const QString& text) {
-    if (edit)
-        edit->setPlainText(ToControlLineBreaks(text));
+    if (!edit)
+        return;
+    edit->setPlainText(ToControlLineBreaks(text));
+    // A whole new text is counted afresh rather than as one large change.
+    if (WordTally* tally = TallyOf(edit))
+        tally->Rebuild();
 }
 
 void EditorUndo(QTextEdit* edit) {
@@ -129,7 +224,16 @@ void EditorSelectAll(QTextEdit* edit) {
         edit->selectAll();
 }
 
-int EditorWordCount(const QTextEdit* edit) { return CountWords(EditorText(edit)); }
+int EditorWordCount(const QTextEdit* edit) {
+    if (const WordTally* tally = TallyOf(edit))
+        return tally->Words();
+    return CountWords(EditorText(edit));
+}
+
+void TrackWordCount(QTextEdit* edit) {
+    if (edit && !TallyOf(edit))
+        new WordTally(edit->document());
+}
 
 int SelectionStart(const QTextEdit* edit) { return edit ? edit->textCursor().selectionStart() : 0; }
 

@@ -22,7 +22,12 @@ void EditorCut(QTextEdit* edit);
 void EditorCopy(QTextEdit* edit);
 void EditorPaste(QTextEdit* edit);
 void EditorSelectAll(QTextEdit* edit);
+// The word count of the control's text as CountWords(EditorText(edit)) gives it; with a tally
+// kept by TrackWordCount it is read from the tally instead of counting the whole text.
 int EditorWordCount(const QTextEdit* edit);
+// Keeps a word tally beside the control's text: each change recounts only the paragraphs it
+// touched, so a keystroke costs the length of its paragraph, not of the whole text.
+void TrackWordCount(QTextEdit* edit);
 
 // Positions are character offsets into the control's text, a line break counting one.
 int SelectionStart(const QTextEdit* edit);

@@ -1,5 +1,6 @@
 #include "QuillmarkAppState.h"
 
+#include "CaretRest.h"
 #include "Common/FontList.h"
 #include "Common/PropMap.h"
 #include "LanguageModule.h"
@@ -34,4 +35,5 @@ void ResetGlobalState() {
     ResetControlProperties();
     ResetEmbeddedImages();
     ResetFontList();
+    ResetCaretRest();
 }

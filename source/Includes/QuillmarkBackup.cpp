@@ -98,8 +98,9 @@ void StartBackupTimer() {
     }
     StopBackupTimer();
     // An interval of 0 minutes (or less) runs no timer: a timer firing at the shortest period
-    // would write a backup at every turn of the loop.
-    if (Prefs().backupMinutes <= 0)
+    // would write a backup at every turn of the loop. With backups off a timer would only wake
+    // the idle program for ticks that write nothing; turning them on starts it.
+    if (Prefs().backupMinutes <= 0 || Prefs().backupEnabled == 0)
         return;
     auto* timer = new QTimer(app.mainWindow);
     timer->setObjectName(QStringLiteral("backupTimer%1").arg(BACKUP_TIMER));

@@ -417,6 +417,7 @@ void OpenEditor(int id) {
 
     SelectNotelById(id);
     text->setFont(App().standardFont);
+    TrackWordCount(text);
     FillText(text, CurrentNotel()->content);
     text->setLineWrapMode(QTextEdit::WidgetWidth);
     RefreshWordCount(editor.get());
