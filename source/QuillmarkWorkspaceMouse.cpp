@@ -3,6 +3,7 @@
 #include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "NotelResources.h"
 #include "NotelWindow.h"
 #include "QuillmarkAppState.h"
@@ -113,10 +114,12 @@ int MouseMove(EventRecord& record) {
         const QPoint p = ToWorkspace(record);
         SelectNotelById(app.dragNotelId);
         Notel* n = CurrentNotel();
+        // Only where the notel and its lines were and are now changes.
+        const QRect before = NotelAndLinesBounds(*n);
         // No clamping: a notel may be dragged off the picture, also to negative positions.
         n->x = p.x() - app.dragOffsetX;
         n->y = p.y() - app.dragOffsetY;
-        RedrawWorkspace();
+        RedrawWorkspaceArea(before | NotelAndLinesBounds(*n));
     }
     return 1;
 }
