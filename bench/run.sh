@@ -44,6 +44,10 @@ rows=(
 "BM_WorkspacePaint/1000:cpu_time|8|ms|times|1"
   "Full workspace paint, 10,000 notels|bench_workspace_paint|"\
 "BM_WorkspacePaint/10000:cpu_time|60|ms|times|1"
+  "Drag step with its paint, 1,000 notels|bench_workspace_paint|"\
+"BM_DragStep/1000:cpu_time|16|ms|times|1"
+  "Drag step with its paint, 10,000 notels|bench_workspace_paint|"\
+"BM_DragStep/10000:cpu_time|16|ms|times|1"
 )
 
 if [ ! -f "$build/CMakeCache.txt" ] || [ $smoke = 0 ]; then
