@@ -113,7 +113,7 @@ struct NotelLook {
     QRect Bounds() const { return shown ? icon | title->bounds.translated(titleAt) : QRect(); }
 };
 
-NotelLook LookOf(const Notel& n, const QFont& font, const QPaintDevice* device) {
+NotelLook LookOf(const Notel& n, MultilineTextFont& titles) {
     NotelLook look;
     if (n.type == COMPILATION_NOTEL_TYPE && n.content.isEmpty())
         return look;
@@ -125,7 +125,7 @@ NotelLook LookOf(const Notel& n, const QFont& font, const QPaintDevice* device) 
     if (look.slot && size > 0 && !look.slot->icon.isNull())
         look.icon = QRect(n.x, n.y, size, size);
     look.titleAt = QPoint(n.x - 50, n.y + size + 5);
-    look.title = &CachedMultilineText(100, 100 - (size + 5), n.title, font, device);
+    look.title = &CachedMultilineText(titles, 100, 100 - (size + 5), n.title);
     return look;
 }
 
@@ -141,13 +141,34 @@ void DrawLook(QPainter& painter, const Notel& n, const NotelLook& look) {
     DrawMultilineTextBlock(painter, look.titleAt.x(), look.titleAt.y(), *look.title, colour);
 }
 
-// The first notel with each id, as a walk of the list would find it.
-std::unordered_map<int, size_t> FirstWithId(const std::vector<Notel>& list) {
-    std::unordered_map<int, size_t> first;
-    first.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
-        first.emplace(list[i].id, i);
+// The first notel with each id, as a walk of the list would find it; kept while the ids in the
+// list stay the same, which is most paints.
+const std::unordered_map<int, size_t>& FirstWithId(const std::vector<Notel>& list) {
+    static std::vector<int> ids;
+    static std::unordered_map<int, size_t> first;
+    bool same = ids.size() == list.size();
+    for (size_t i = 0; same && i < list.size(); ++i)
+        same = ids[i] == list[i].id;
+    if (!same) {
+        ids.resize(list.size());
+        first.clear();
+        first.reserve(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            ids[i] = list[i].id;
+            first.emplace(list[i].id, i);
+        }
+    }
     return first;
+}
+
+// Whether what the notel draws may reach rows of `target`: its icon from y down, its title's
+// lines from below the icon to at most a line below the title box, and any glyph's ink a line
+// beyond that at the most. Ruling a notel out here saves looking its title up.
+bool MayMeetRows(const Notel& n, const QRect& target, int lineHeight) {
+    const qint64 size = NotelDrawSize(n);
+    const qint64 top = qint64(n.y) - lineHeight;
+    const qint64 bottom = qint64(n.y) + std::max<qint64>(size, 100 + 3 * qint64(lineHeight));
+    return top <= target.bottom() && bottom >= target.top();
 }
 
 const Notel* FirstNotelWithId(const std::vector<Notel>& list, int id) {
@@ -161,7 +182,7 @@ const Notel* FirstNotelWithId(const std::vector<Notel>& list, int id) {
 
 void DrawNotel(QPainter& painter, const Notel& n) {
     painter.setFont(App().titleFont);
-    DrawLook(painter, n, LookOf(n, App().titleFont, painter.device()));
+    DrawLook(painter, n, LookOf(n, MultilineTextCacheFor(App().titleFont, painter.device())));
 }
 
 void DrawNotel(const Notel& n) {
@@ -186,7 +207,7 @@ const QImage& DrawNotelsIn(const QRect& area) {
     for (const Notel& n : list)
         connected = connected || n.connect_id != -1;
     if (connected) {
-        const std::unordered_map<int, size_t> firstWithId = FirstWithId(list);
+        const std::unordered_map<int, size_t>& firstWithId = FirstWithId(list);
         painter.setPen(QPen(CONNECTION_GREY, 1));
         for (const Notel& from : list) {
             if (from.connect_id == -1)
@@ -207,8 +228,12 @@ const QImage& DrawNotelsIn(const QRect& area) {
     // Titles renamed or gone since leave their layouts behind; a cache well beyond the project's
     // size starts again.
     TrimMultilineTextCache(2 * list.size() + 1024);
+    MultilineTextFont& titles = MultilineTextCacheFor(font, &picture);
+    const int lineHeight = painter.fontMetrics().height();
     for (const Notel& n : list) {
-        const NotelLook look = LookOf(n, font, &picture);
+        if (!MayMeetRows(n, target, lineHeight))
+            continue;
+        const NotelLook look = LookOf(n, titles);
         if (look.Bounds().intersects(target))
             DrawLook(painter, n, look);
     }
@@ -220,7 +245,9 @@ const QImage& DrawAllNotels() {
     return DrawNotelsIn(QRect(0, 0, WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE));
 }
 
-QRect NotelDrawBounds(const Notel& n) { return LookOf(n, App().titleFont, &Picture()).Bounds(); }
+QRect NotelDrawBounds(const Notel& n) {
+    return LookOf(n, MultilineTextCacheFor(App().titleFont, &Picture())).Bounds();
+}
 
 QRect NotelAndLinesBounds(const Notel& n) {
     const std::vector<Notel>& list = Project().notels;

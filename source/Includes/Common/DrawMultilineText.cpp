@@ -100,29 +100,33 @@ struct BlockKeyHash {
     }
 };
 
-// The blocks laid out in one font at one resolution.
-struct FontBlocks {
+} // namespace
+
+struct MultilineTextFont {
     QFont font;
+    QFont deviceFont; // as a painter on the device uses it, so its size in pixels is the drawn one
     int dpiX = 0;
     int dpiY = 0;
     std::unordered_map<BlockKey, MultilineTextBlock, BlockKeyHash> blocks;
 };
 
+namespace {
+
 // Only a few fonts are in use at a time (the titles' on the workspace, a printer's); the one
 // used longest ago makes room for a new one.
 constexpr size_t MAX_FONTS = 4;
 
-std::vector<std::unique_ptr<FontBlocks>>& BlockCache() {
-    static std::vector<std::unique_ptr<FontBlocks>> cache;
+std::vector<std::unique_ptr<MultilineTextFont>>& BlockCache() {
+    static std::vector<std::unique_ptr<MultilineTextFont>> cache;
     return cache;
 }
 
-FontBlocks& BlocksFor(const QFont& font, const QPaintDevice* device) {
+MultilineTextFont& BlocksFor(const QFont& font, const QPaintDevice* device) {
     const int dpiX = device ? device->logicalDpiX() : 0;
     const int dpiY = device ? device->logicalDpiY() : 0;
     auto& cache = BlockCache();
     for (size_t i = 0; i < cache.size(); ++i) {
-        FontBlocks& entry = *cache[i];
+        MultilineTextFont& entry = *cache[i];
         if (entry.dpiX == dpiX && entry.dpiY == dpiY && entry.font == font) {
             if (i != 0) // the most recent first: the usual font is found at once
                 std::rotate(cache.begin(), cache.begin() + qsizetype(i),
@@ -132,18 +136,16 @@ FontBlocks& BlocksFor(const QFont& font, const QPaintDevice* device) {
     }
     if (cache.size() >= MAX_FONTS)
         cache.pop_back();
-    auto entry = std::make_unique<FontBlocks>();
+    auto entry = std::make_unique<MultilineTextFont>();
     entry->font = font;
+    entry->deviceFont = device ? QFont(font, device) : font;
     entry->dpiX = dpiX;
     entry->dpiY = dpiY;
     cache.insert(cache.begin(), std::move(entry));
     return *cache.front();
 }
 
-MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& font,
-                          const QPaintDevice* device) {
-    // The font as a painter on the device uses it, so its size in pixels is the drawn one.
-    const QFont deviceFont = device ? QFont(font, device) : font;
+MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont) {
     const QFontMetrics metrics(deviceFont);
     QList<TextLine> lines;
     LayoutMultilineText(0, 0, width, height, text, metrics, &lines);
@@ -166,15 +168,23 @@ MultilineTextBlock LayOut(int width, int height, const QString& text, const QFon
 
 } // namespace
 
+MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* device) {
+    return BlocksFor(font, device);
+}
+
+const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
+                                              const QString& text) {
+    BlockKey key{text, width, height};
+    const auto found = cache.blocks.find(key);
+    if (found != cache.blocks.end())
+        return found->second;
+    return cache.blocks.emplace(std::move(key), LayOut(width, height, text, cache.deviceFont))
+        .first->second;
+}
+
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
                                               const QFont& font, const QPaintDevice* device) {
-    FontBlocks& entry = BlocksFor(font, device);
-    BlockKey key{text, width, height};
-    const auto found = entry.blocks.find(key);
-    if (found != entry.blocks.end())
-        return found->second;
-    return entry.blocks.emplace(std::move(key), LayOut(width, height, text, font, device))
-        .first->second;
+    return CachedMultilineText(BlocksFor(font, device), width, height, text);
 }
 
 void DrawMultilineTextBlock(QPainter& painter, int x, int y, const MultilineTextBlock& block,

@@ -49,9 +49,18 @@ struct MultilineTextBlock {
     QRect bounds; // every pixel the lines may touch; empty when nothing is drawn
 };
 
-// The block of `text` in a box of this size, in `font` on `device` (whose resolution sizes the
-// font), laid out at the first call and kept for later ones with the same text, size, font and
-// resolution. The reference stays valid until TrimMultilineTextCache clears the cache.
+// The blocks kept for one font at one resolution.
+struct MultilineTextFont;
+
+// The kept blocks of `font` on `device` (whose resolution sizes the font), for many look-ups in a
+// row. Valid until TrimMultilineTextCache clears the cache or a fifth font takes its place.
+MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* device);
+// The block of `text` in a box of this size in that font, laid out at the first call and kept
+// for later ones with the same text and size. The reference stays valid until
+// TrimMultilineTextCache clears the cache.
+const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
+                                              const QString& text);
+// The same in one call.
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
                                               const QFont& font, const QPaintDevice* device);
 // Draws the block with its box at (x, y), in `colour`; the painter's font must be the block's.
