@@ -45,6 +45,10 @@ rows=(
 "BM_WorkspacePaint/1000:cpu_time|8|ms|times|1"
   "Full workspace paint, 10,000 notels|bench_workspace_paint|"\
 "BM_WorkspacePaint/10000:cpu_time|60|ms|times|1"
+  "Drag step with its paint, 1,000 notels|bench_workspace_paint|"\
+"BM_DragStep/1000:cpu_time|16|ms|times|1"
+  "Drag step with its paint, 10,000 notels|bench_workspace_paint|"\
+"BM_DragStep/10000:cpu_time|16|ms|times|1"
   "Compile 1,000 entries|bench_compilation|BM_CompileText/1000:cpu_time|20|ms|times|1"
   "Compile 10,000 entries|bench_compilation|BM_CompileText/10000:cpu_time|20|ms|times|1"
   "Search and compile over 25 MB of notel text|bench_compilation|"\

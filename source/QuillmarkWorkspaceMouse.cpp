@@ -3,6 +3,7 @@
 #include "Common/MenuText.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "NotelResources.h"
 #include "NotelWindow.h"
 #include "QuillmarkAppState.h"
@@ -113,6 +114,8 @@ int MouseMove(EventRecord& record) {
         const QPoint p = ToWorkspace(record);
         SelectNotelById(app.dragNotelId);
         Notel* n = CurrentNotel();
+        // Only where the notel and its lines were and are now changes.
+        const QRect before = NotelAndLinesBounds(*n);
         // No clamping: a notel may be dragged off the picture, also to negative positions.
         const int x = p.x() - app.dragOffsetX;
         const int y = p.y() - app.dragOffsetY;
@@ -120,7 +123,7 @@ int MouseMove(EventRecord& record) {
             MarkProjectChanged(); // a click that does not move the notel changes nothing
         n->x = x;
         n->y = y;
-        RedrawWorkspace();
+        RedrawWorkspaceArea(before | NotelAndLinesBounds(*n));
     }
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "NotelImporter.h"
 #include "QuillmarkCommands.h"
 #include "QuillmarkVersion.h"
@@ -122,7 +123,7 @@ TEST_F(ImportTest, TheMenuCommandImportsCardsTextsLinksThemeAndWorkspaceSettings
               QStringLiteral("Quillmark " QUILLMARK_VERSION_TEXT " - unknown.nxl"));
     EXPECT_TRUE(platform().messages.empty());
     // The workspace shows the theme's background behind the notels.
-    EXPECT_EQ(Project().workspacePicture.pixelColor(990, 990), QColor(0x24, 0x28, 0x2E));
+    EXPECT_EQ(DrawAllNotels().pixelColor(990, 990), QColor(0x24, 0x28, 0x2E));
     SaveScreenshot(QStringLiteral("workspace-imported.png"), window_);
 }
 

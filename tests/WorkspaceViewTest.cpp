@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -212,6 +213,40 @@ TEST_F(WorkspaceViewTest, RepaintWorkspacePaintsAtOnce) {
     EXPECT_EQ(counter.paints, 1);
     App().workspace = nullptr;
     RepaintWorkspace(); // no workspace: nothing happens
+}
+
+TEST_F(WorkspaceViewTest, RedrawRequestsWaitForTheNextPaintAndMakeOneTogether) {
+    WorkspaceView* view = Create(300, 300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent_));
+    QApplication::processEvents();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++paints;
+                painted += static_cast<QPaintEvent*>(e)->region();
+            }
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    RedrawWorkspaceArea(QRect(40, 50, 10, 10));
+    RedrawWorkspaceArea(QRect(100, 50, 10, 10));
+    EXPECT_EQ(counter.paints, 0) << "not at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.painted, QRegion(40, 50, 10, 10) + QRegion(100, 50, 10, 10))
+        << "only the parts asked for";
+
+    counter.paints = 0;
+    RedrawWorkspace();
+    RedrawWorkspace();
+    EXPECT_EQ(counter.paints, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
 }
 
 TEST_F(WorkspaceViewTest, MouseEventsOnThePictureReachTheViewWidgetInItsCoordinates) {

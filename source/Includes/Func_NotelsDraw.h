@@ -4,6 +4,7 @@
 #include "QuillmarkStructures.h"
 
 #include <QImage>
+#include <QRect>
 
 class QPainter;
 
@@ -14,3 +15,14 @@ void DrawNotel(const Notel& n);
 // Renders the whole workspace picture: the theme's background, the connection lines and every
 // notel in list order, later ones over earlier ones. The cursor stays where it was.
 const QImage& DrawAllNotels();
+// Renders the part of the workspace picture within `area` (picture coordinates): its background
+// and only the lines and notels whose bounds meet it, in the order DrawAllNotels draws them, so
+// every pixel within `area` is the one a whole rendering gives. Pixels outside `area` are left
+// to no purpose and may show parts of what was drawn.
+const QImage& DrawNotelsIn(const QRect& area);
+
+// Where a notel draws in the picture: its icon and its title (empty for a hidden notel).
+QRect NotelDrawBounds(const Notel& n);
+// What moving the notel changes in the picture: the notel itself, the line from it and the lines
+// to it.
+QRect NotelAndLinesBounds(const Notel& n);

@@ -26,7 +26,6 @@ void WorkspaceView::paintEvent(QPaintEvent* event) {
     if (!painter.isActive())
         return;
     QRect r = event->rect();
-    view_.picture = &DrawAllNotels();
 
     const int innerWidth = SendScrollerRequest(this, SCROLLER_GET_INNER_WIDTH);
     const int innerHeight = SendScrollerRequest(this, SCROLLER_GET_INNER_HEIGHT);
@@ -41,12 +40,13 @@ void WorkspaceView::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRect(0, innerHeight, client.width(), client.height() - innerHeight),
                          view_.marginColour);
 
+    r.setRight(std::min(r.right(), innerWidth - 1));
+    r.setBottom(std::min(r.bottom(), innerHeight - 1));
+    // Only the part of the picture to be shown is rendered, anew from the notel store.
+    view_.picture = &DrawNotelsIn(r.translated(sx, sy));
     const QImage* picture = view_.picture;
-    if (picture && !picture->isNull() && r.left() < innerWidth && r.top() < innerHeight) {
-        r.setRight(std::min(r.right(), innerWidth - 1));
-        r.setBottom(std::min(r.bottom(), innerHeight - 1));
+    if (picture && !picture->isNull() && r.isValid())
         painter.drawImage(r.topLeft(), *picture, r.translated(sx, sy));
-    }
 }
 
 QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height,
@@ -77,10 +77,18 @@ void RepaintWorkspace() {
 
 void RedrawWorkspace() {
     // The workspace's paint renders the picture itself; only without a shown workspace is it
-    // rendered here, so a redraw renders once.
+    // rendered here. Requests before the next paint come together in that one paint.
     QWidget* view = App().workspace;
     if (view && view->isVisible())
-        RepaintWorkspace();
+        view->update();
+    else
+        DrawAllNotels();
+}
+
+void RedrawWorkspaceArea(const QRect& area) {
+    QWidget* view = App().workspace;
+    if (view && view->isVisible())
+        view->update(area.translated(-WorkspaceScrollPosition()) & view->rect());
     else
         DrawAllNotels();
 }

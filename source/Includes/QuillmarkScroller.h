@@ -1,6 +1,6 @@
 // The workspace view: the scroller in the main window that shows the workspace picture. Every
-// paint renders the picture anew from the notel store and copies the visible block; the parts of
-// the window beyond the picture are white.
+// paint renders the part of the picture it shows anew from the notel store and copies it; the
+// parts of the window beyond the picture are white.
 //
 // A point (cx, cy) of the view (its own widget coordinates) is the picture point
 // (cx, cy) + WorkspaceScrollPosition(), read at the time of the event. Mouse events on the
@@ -43,8 +43,11 @@ QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int heigh
 
 // Repaints the workspace at once; call it after changing notels.
 void RepaintWorkspace();
-// Draws all notels into the workspace picture and repaints the workspace.
+// Has the workspace repainted with the notels as they are now, at the next paint (several
+// requests before it make one paint). Without a shown workspace the picture is rendered at once.
 void RedrawWorkspace();
+// The same for the part of the workspace picture within `area` (picture coordinates) only.
+void RedrawWorkspaceArea(const QRect& area);
 
 // The workspace's current scroll positions: the picture point at the view's top-left corner.
 // (0, 0) while there is no workspace.

@@ -1,8 +1,13 @@
 #include "Common/DrawMultilineText.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
                         const QFontMetrics& metrics, QList<TextLine>* lines) {
@@ -76,4 +81,127 @@ int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int
         painter.drawText(QPoint(line.left, line.top + ascent), line.text);
     painter.setPen(previous);
     return result;
+}
+
+namespace {
+
+struct BlockKey {
+    QString text;
+    int width = 0;
+    int height = 0;
+    bool operator==(const BlockKey& other) const {
+        return width == other.width && height == other.height && text == other.text;
+    }
+};
+
+struct BlockKeyHash {
+    size_t operator()(const BlockKey& key) const noexcept {
+        return qHash(key.text, size_t(key.width) * 1000003u + size_t(key.height));
+    }
+};
+
+} // namespace
+
+struct MultilineTextFont {
+    QFont font;
+    QFont deviceFont; // as a painter on the device uses it, so its size in pixels is the drawn one
+    int dpiX = 0;
+    int dpiY = 0;
+    std::unordered_map<BlockKey, MultilineTextBlock, BlockKeyHash> blocks;
+};
+
+namespace {
+
+// Only a few fonts are in use at a time (the titles' on the workspace, a printer's); the one
+// used longest ago makes room for a new one.
+constexpr size_t MAX_FONTS = 4;
+
+std::vector<std::unique_ptr<MultilineTextFont>>& BlockCache() {
+    static std::vector<std::unique_ptr<MultilineTextFont>> cache;
+    return cache;
+}
+
+MultilineTextFont& BlocksFor(const QFont& font, const QPaintDevice* device) {
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    auto& cache = BlockCache();
+    for (size_t i = 0; i < cache.size(); ++i) {
+        MultilineTextFont& entry = *cache[i];
+        if (entry.dpiX == dpiX && entry.dpiY == dpiY && entry.font == font) {
+            if (i != 0) // the most recent first: the usual font is found at once
+                std::rotate(cache.begin(), cache.begin() + qsizetype(i),
+                            cache.begin() + qsizetype(i) + 1);
+            return *cache.front();
+        }
+    }
+    if (cache.size() >= MAX_FONTS)
+        cache.pop_back();
+    auto entry = std::make_unique<MultilineTextFont>();
+    entry->font = font;
+    entry->deviceFont = device ? QFont(font, device) : font;
+    entry->dpiX = dpiX;
+    entry->dpiY = dpiY;
+    cache.insert(cache.begin(), std::move(entry));
+    return *cache.front();
+}
+
+MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont) {
+    const QFontMetrics metrics(deviceFont);
+    QList<TextLine> lines;
+    LayoutMultilineText(0, 0, width, height, text, metrics, &lines);
+    MultilineTextBlock block;
+    block.lines.reserve(size_t(lines.size()));
+    const int ascent = metrics.ascent();
+    for (const TextLine& line : lines) {
+        QStaticText staticText(line.text);
+        staticText.setTextFormat(Qt::PlainText);
+        block.lines.push_back({QPoint(line.left, line.top), staticText});
+        // The ink may reach beyond the advance (overhangs, italics) and antialiasing one pixel
+        // beyond the ink.
+        const QRect advance(line.left, line.top, metrics.horizontalAdvance(line.text),
+                            metrics.height());
+        const QRect ink = metrics.boundingRect(line.text).translated(line.left, line.top + ascent);
+        block.bounds |= (advance | ink).adjusted(-2, -2, 2, 2);
+    }
+    return block;
+}
+
+} // namespace
+
+MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* device) {
+    return BlocksFor(font, device);
+}
+
+const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
+                                              const QString& text) {
+    BlockKey key{text, width, height};
+    const auto found = cache.blocks.find(key);
+    if (found != cache.blocks.end())
+        return found->second;
+    return cache.blocks.emplace(std::move(key), LayOut(width, height, text, cache.deviceFont))
+        .first->second;
+}
+
+const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
+                                              const QFont& font, const QPaintDevice* device) {
+    return CachedMultilineText(BlocksFor(font, device), width, height, text);
+}
+
+void DrawMultilineTextBlock(QPainter& painter, int x, int y, const MultilineTextBlock& block,
+                            const QColor& colour) {
+    if (block.lines.empty())
+        return;
+    const QPen previous = painter.pen();
+    painter.setPen(colour);
+    for (const MultilineTextBlock::Line& line : block.lines)
+        painter.drawStaticText(QPoint(x + line.topLeft.x(), y + line.topLeft.y()), line.text);
+    painter.setPen(previous);
+}
+
+void TrimMultilineTextCache(size_t maxBlocks) {
+    size_t held = 0;
+    for (const auto& entry : BlockCache())
+        held += entry->blocks.size();
+    if (held > maxBlocks)
+        BlockCache().clear();
 }

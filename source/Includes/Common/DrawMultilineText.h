@@ -2,11 +2,16 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
+#include <QStaticText>
 #include <QString>
+#include <vector>
 
 class QColor;
+class QFont;
 class QFontMetrics;
 class QPainter;
+class QPaintDevice;
 
 struct TextLine {
     int left = 0; // left edge of the line's text
@@ -32,3 +37,35 @@ int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, co
 // The same with the metrics of the painter's font already at hand (many titles in one go).
 int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int width,
                       int height, const QString& text, const QColor& colour);
+
+// A text laid out by LayoutMultilineText for a box at (0, 0), ready to be drawn anywhere: shaping
+// the words is most of the cost of drawing a title, so each title is laid out once.
+struct MultilineTextBlock {
+    struct Line {
+        QPoint topLeft;
+        QStaticText text;
+    };
+    std::vector<Line> lines;
+    QRect bounds; // every pixel the lines may touch; empty when nothing is drawn
+};
+
+// The blocks kept for one font at one resolution.
+struct MultilineTextFont;
+
+// The kept blocks of `font` on `device` (whose resolution sizes the font), for many look-ups in a
+// row. Valid until TrimMultilineTextCache clears the cache or a fifth font takes its place.
+MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* device);
+// The block of `text` in a box of this size in that font, laid out at the first call and kept
+// for later ones with the same text and size. The reference stays valid until
+// TrimMultilineTextCache clears the cache.
+const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
+                                              const QString& text);
+// The same in one call.
+const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
+                                              const QFont& font, const QPaintDevice* device);
+// Draws the block with its box at (x, y), in `colour`; the painter's font must be the block's.
+void DrawMultilineTextBlock(QPainter& painter, int x, int y, const MultilineTextBlock& block,
+                            const QColor& colour);
+// Empties the cache once it holds more than `maxBlocks` blocks, so texts that changed or went
+// away do not pile up. Invalidates every reference CachedMultilineText gave.
+void TrimMultilineTextCache(size_t maxBlocks);
