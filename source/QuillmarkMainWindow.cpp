@@ -31,10 +31,14 @@ MainWindow::MainWindow() : client_(new QWidget(this)) {
     listener_ = AddProjectListener([this](ProjectChange change) {
         if (this != TheMainWindow())
             return;
-        if (change == ProjectChange::FileName)
+        if (change == ProjectChange::FileName) {
             UpdateTitle();
-        else if (change == ProjectChange::RecentFiles)
+            ShowWordTotal();
+        } else if (change == ProjectChange::RecentFiles) {
             BuildMenuBar();
+        } else if (change == ProjectChange::Words) {
+            ShowWordTotal();
+        }
     });
 }
 
@@ -62,6 +66,15 @@ void CreateStatusBar() {
     AddStatusFields(bar, fields);
     // The window is already open: a bar added now shows only when asked to.
     bar->show();
+    ShowWordTotal();
+}
+
+void ShowWordTotal() {
+    const ProjectState& project = Project();
+    QString text = QStringLiteral("Wörter: ") + QString::number(project.wordTotal);
+    if (project.targetWordCount > 0)
+        text += QStringLiteral(" von ") + QString::number(project.targetWordCount);
+    SetStatusText(WORD_TOTAL_FIELD, text);
 }
 
 void SetStatusText(int field, const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "ProjectNotifier.h"
+#include "WordCount.h"
 
 #include <algorithm>
 #include <limits>
@@ -84,8 +85,9 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     n.x = x;
     n.y = y;
     n.state = state;
-    n.content = content;
     n.connect_id = connect_id;
+    SetNotelContentQuietly(n, content);
+    const bool counted = n.words != 0 && n.type != COMPILATION_NOTEL_TYPE;
     if (id == -1) {
         n.id = NewNotelId();
     } else {
@@ -96,7 +98,28 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     }
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(n));
     Cursor() = static_cast<int>(at);
-    return list[at].id;
+    const int added = list[at].id;
+    if (counted)
+        NotifyProjectChanged(ProjectChange::Words);
+    return added;
+}
+
+void SetNotelContentQuietly(Notel& n, QString content) {
+    // The compiled text repeats the notels' words: it is not part of the total.
+    const bool counted = n.type != COMPILATION_NOTEL_TYPE;
+    if (counted)
+        Project().wordTotal -= n.words;
+    n.words = CountWords(content);
+    n.content = std::move(content);
+    if (counted)
+        Project().wordTotal += n.words;
+}
+
+void SetNotelContent(Notel& n, QString content) {
+    const qint64 before = Project().wordTotal;
+    SetNotelContentQuietly(n, std::move(content));
+    if (Project().wordTotal != before)
+        NotifyProjectChanged(ProjectChange::Words);
 }
 
 void SelectNotelById(int id) {
@@ -121,6 +144,7 @@ void DeleteNotel(int id) {
     SelectNotelById(id);
     auto& list = Notels();
     const int at = Cursor();
+    SetNotelContent(list[static_cast<size_t>(at)], QString());
     list.erase(list.begin() + at);
     Cursor() = at - 1;
     // The compilation must not keep an entry that names the deleted notel.

@@ -20,6 +20,12 @@ void RemoveConnectionsTo(int id);
 void ConnectionChain(int id, QList<int>& out);
 int NotelAt(int x, int y);
 
+// Gives a notel of the store a new content and brings the project's word total up to date:
+// only this notel is counted again. Every change of a content goes through here.
+void SetNotelContent(Notel& n, QString content);
+// The same without telling the listeners, for many contents at once (tell them afterwards).
+void SetNotelContentQuietly(Notel& n, QString content);
+
 // The current notel, or null when the list has none.
 Notel* CurrentNotel();
 // Whether a notel with this id exists; never moves the cursor.

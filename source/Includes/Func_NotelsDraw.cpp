@@ -12,22 +12,23 @@
 
 namespace {
 
-// Coordinates farther out than this cannot reach the 1000 by 1000 picture with anything a notel
-// draws, and are kept away from the painter's integer arithmetic.
+// Coordinates farther out than this cannot reach the picture (at most a few thousand pixels
+// wide) with anything a notel draws, and are kept away from the painter's integer arithmetic.
 constexpr qint64 DRAW_LIMIT = qint64(1) << 22;
 
 bool InDrawRange(qint64 v) { return v >= -DRAW_LIMIT && v <= DRAW_LIMIT; }
 
 const QColor CONNECTION_GREY(128, 128, 128);
 
-// Draws the segment, cut to the picture's neighbourhood first when an end lies far outside.
-void DrawSegment(QPainter& painter, qint64 x1, qint64 y1, qint64 x2, qint64 y2) {
+// Draws the segment, cut to the neighbourhood of a picture of `extent` by `extent` first when an
+// end lies far outside.
+void DrawSegment(QPainter& painter, qint64 x1, qint64 y1, qint64 x2, qint64 y2, int extent) {
     if (InDrawRange(x1) && InDrawRange(y1) && InDrawRange(x2) && InDrawRange(y2)) {
         painter.drawLine(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
         return;
     }
     // Liang-Barsky against a box a little larger than the picture.
-    const double lo = -16, hi = WORKSPACE_PICTURE_SIZE + 16;
+    const double lo = -16, hi = double(extent) + 16;
     const double dx = double(x2) - double(x1), dy = double(y2) - double(y1);
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -73,8 +74,15 @@ void DrawNotelInTitleFont(QPainter& painter, const QFontMetrics& metrics, const 
 
 } // namespace
 
+QFont TitleFont() {
+    QFont font = App().titleFont;
+    if (Project().boldBaseType != 0)
+        font.setBold(true);
+    return font;
+}
+
 void DrawNotel(QPainter& painter, const Notel& n) {
-    painter.setFont(App().titleFont);
+    painter.setFont(TitleFont());
     DrawNotelInTitleFont(painter, painter.fontMetrics(), n);
 }
 
@@ -94,8 +102,8 @@ const QImage& DrawAllNotels() {
             QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
     const std::vector<Notel>& list = project.notels;
     QPainter painter(&project.workspacePicture);
-    painter.fillRect(QRect(0, 0, WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE),
-                     ColourToQColor(project.theme.backgroundColour));
+    const QRect area = project.workspacePicture.rect();
+    painter.fillRect(area, ColourToQColor(project.theme.backgroundColour));
 
     // The first notel with each id, as a walk of the list would find it.
     std::unordered_map<int, size_t> firstWithId;
@@ -118,10 +126,10 @@ const QImage& DrawAllNotels() {
         QPoint p(to.x, to.y);
         BoxIntersect(float(fromX), float(fromY), float(toX), float(toY), float(to.x), float(to.y),
                      float(to.x + sT + 10), float(to.y + sT + 10), p);
-        DrawSegment(painter, fromX, fromY, p.x(), p.y());
+        DrawSegment(painter, fromX, fromY, p.x(), p.y(), std::max(area.width(), area.height()));
     }
 
-    painter.setFont(App().titleFont);
+    painter.setFont(TitleFont());
     const QFontMetrics metrics = painter.fontMetrics();
     for (const Notel& n : list)
         DrawNotelInTitleFont(painter, metrics, n);

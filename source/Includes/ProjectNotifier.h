@@ -9,6 +9,7 @@ enum class ProjectChange {
     RecentFiles, // the recent-files list changed
     Compilation, // entries of the compilation were removed or added
     Reset,       // the project is about to be emptied: let go of its notels, write nothing back
+    Words,       // the word total or the target word count changed
 };
 
 using ProjectListener = std::function<void(ProjectChange)>;

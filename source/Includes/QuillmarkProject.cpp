@@ -8,7 +8,10 @@
 #include "QuillmarkScroller.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 const char* const kProjectFilePatternSave = "VellProject-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
 
@@ -40,7 +43,13 @@ void ResetProject() {
     project.theme.states.clear();
     project.compilationEntries.clear();
     project.notels.clear();
+    project.wordTotal = 0;
     project.cursor = -1;
+    // A new project starts with the standard workspace; a loaded or imported one sets its own.
+    project.workspaceSize = WORKSPACE_STANDARD;
+    project.boldBaseType = 0;
+    project.targetWordCount = 0;
+    project.editorPlaces.clear();
     for (NotelType& slot : project.theme.types)
         slot = NotelType{};
     project.workspacePicture = QImage();
@@ -65,9 +74,44 @@ void OpenProjectFile(const QString& path) {
     NotifyProjectChanged(ProjectChange::FileName);
 }
 
+QSize WorkspacePictureSize() {
+    int factor = 0;
+    switch (Project().workspaceSize) {
+    case WORKSPACE_SCREEN:
+    case WORKSPACE_DOUBLE:
+    case WORKSPACE_FOURFOLD:
+        factor = Project().workspaceSize;
+        break;
+    default:
+        break;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (factor == 0 || !screen || screen->size().isEmpty())
+        return QSize(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE);
+    qint64 width = qint64(screen->size().width()) * factor;
+    qint64 height = qint64(screen->size().height()) * factor;
+    // Four times a very large screen would not fit in memory: such a picture is made smaller,
+    // keeping the screen's shape.
+    constexpr qint64 kMaxPixels = qint64(1) << 25;
+    if (width * height > kMaxPixels) {
+        const double scale = std::sqrt(double(kMaxPixels) / double(width * height));
+        width = std::max<qint64>(1, qint64(double(width) * scale));
+        height = std::max<qint64>(1, qint64(double(height) * scale));
+    }
+    return QSize(int(width), int(height));
+}
+
+void ResizeWorkspacePicture() {
+    const QSize size = WorkspacePictureSize();
+    Project().workspacePicture = QImage(size, QImage::Format_RGB32);
+    if (auto* view = qobject_cast<Scroller*>(App().workspace.data())) {
+        view->SetInnerWidth(size.width(), false);
+        view->SetInnerHeight(size.height(), false);
+    }
+}
+
 void RebuildWorkspacePicture(ThemeLoad when) {
-    Project().workspacePicture =
-        QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
+    ResizeWorkspacePicture();
     LoadTheme(when);
     NotifyProjectChanged(ProjectChange::FileName);
 }
