@@ -213,6 +213,34 @@ TEST_F(OptionsMeaningTest, TheWorkspacePictureIsTheScreenSizeTimesTheChosenFacto
     EXPECT_GT(drawn, 0) << "the notel is drawn at the far corner";
 }
 
+TEST(WorkspacePictureSizeTest, TheScreenTimesTheFactorElseTheStandardPicture) {
+    const QSize standard(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE);
+    struct Case {
+        int size;
+        QSize screen;
+        QSize picture;
+    };
+    const Case cases[] = {
+        {WORKSPACE_STANDARD, QSize(1920, 1080), standard},
+        {WORKSPACE_SCREEN, QSize(1920, 1080), QSize(1920, 1080)},
+        {WORKSPACE_DOUBLE, QSize(1920, 1080), QSize(3840, 2160)},
+        {WORKSPACE_FOURFOLD, QSize(1280, 1024), QSize(5120, 4096)},
+        {3, QSize(1920, 1080), standard},
+        {-1, QSize(1920, 1080), standard},
+        {WORKSPACE_DOUBLE, QSize(), standard}, // no screen known
+        {WORKSPACE_SCREEN, QSize(0, 768), standard},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkspacePictureSize(c.size, c.screen), c.picture)
+            << c.size << " on " << c.screen.width() << "x" << c.screen.height();
+
+    // Four times a 4K screen would take half a gigabyte: it is made smaller in its own shape.
+    const QSize large = WorkspacePictureSize(WORKSPACE_FOURFOLD, QSize(3840, 2160));
+    EXPECT_LE(qint64(large.width()) * large.height(), WORKSPACE_MAX_PIXELS);
+    EXPECT_GT(large.width(), 3840 * 2);
+    EXPECT_NEAR(double(large.width()) / large.height(), 3840.0 / 2160.0, 0.01);
+}
+
 TEST_F(OptionsMeaningTest, ASizeThatNamesNoChoiceKeepsTheStandardPicture) {
     for (const char* size : {"0", "3", "-4", "kein"}) {
         SCOPED_TRACE(size);

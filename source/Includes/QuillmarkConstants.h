@@ -15,6 +15,8 @@ constexpr int WORKSPACE_STANDARD = 0;
 constexpr int WORKSPACE_SCREEN = 1;
 constexpr int WORKSPACE_DOUBLE = 2;
 constexpr int WORKSPACE_FOURFOLD = 4;
+// The largest workspace picture, in pixels (128 MB): a larger one is made smaller.
+constexpr long long WORKSPACE_MAX_PIXELS = 1LL << 25;
 
 // Which editor windows open where they were last closed ("Febsterposition merken").
 constexpr int EDITOR_PLACE_NONE = 0; // every editor opens centred

@@ -74,31 +74,34 @@ void OpenProjectFile(const QString& path) {
     NotifyProjectChanged(ProjectChange::FileName);
 }
 
-QSize WorkspacePictureSize() {
+QSize WorkspacePictureSize(int workspaceSize, const QSize& screen) {
     int factor = 0;
-    switch (Project().workspaceSize) {
+    switch (workspaceSize) {
     case WORKSPACE_SCREEN:
     case WORKSPACE_DOUBLE:
     case WORKSPACE_FOURFOLD:
-        factor = Project().workspaceSize;
+        factor = workspaceSize;
         break;
     default:
         break;
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (factor == 0 || !screen || screen->size().isEmpty())
+    if (factor == 0 || screen.isEmpty())
         return QSize(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE);
-    qint64 width = qint64(screen->size().width()) * factor;
-    qint64 height = qint64(screen->size().height()) * factor;
+    qint64 width = qint64(screen.width()) * factor;
+    qint64 height = qint64(screen.height()) * factor;
     // Four times a very large screen would not fit in memory: such a picture is made smaller,
     // keeping the screen's shape.
-    constexpr qint64 kMaxPixels = qint64(1) << 25;
-    if (width * height > kMaxPixels) {
-        const double scale = std::sqrt(double(kMaxPixels) / double(width * height));
+    if (width * height > WORKSPACE_MAX_PIXELS) {
+        const double scale = std::sqrt(double(WORKSPACE_MAX_PIXELS) / double(width * height));
         width = std::max<qint64>(1, qint64(double(width) * scale));
         height = std::max<qint64>(1, qint64(double(height) * scale));
     }
     return QSize(int(width), int(height));
+}
+
+QSize WorkspacePictureSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return WorkspacePictureSize(Project().workspaceSize, screen ? screen->size() : QSize());
 }
 
 void ResizeWorkspacePicture() {

@@ -17,6 +17,8 @@ void OpenProjectFile(const QString& path);
 // twice or four times, or 1000 by 1000 for the standard size, for a value that names no size
 // and when no screen is known.
 QSize WorkspacePictureSize();
+// The same for a workspace size and a screen size (empty when no screen is known).
+QSize WorkspacePictureSize(int workspaceSize, const QSize& screen);
 // A fresh workspace picture of that size, which the workspace view scrolls over.
 void ResizeWorkspacePicture();
 // A fresh workspace picture, the project's theme (see LoadTheme) and the title.
