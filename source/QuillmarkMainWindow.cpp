@@ -2,6 +2,7 @@
 
 #include "Common/MenuText.h"
 #include "Func_Compilations.h"
+#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "ProjectNotifier.h"
@@ -71,7 +72,7 @@ void CreateStatusBar() {
 
 void ShowWordTotal() {
     const ProjectState& project = Project();
-    QString text = QStringLiteral("Wörter: ") + QString::number(project.wordTotal);
+    QString text = QStringLiteral("Wörter: ") + QString::number(ProjectWordTotal());
     if (project.targetWordCount > 0)
         text += QStringLiteral(" von ") + QString::number(project.targetWordCount);
     SetStatusText(WORD_TOTAL_FIELD, text);

@@ -5,7 +5,9 @@
 #include "Func_NotelsDraw.h"
 #include "OptionWindow.h"
 #include "QuillmarkCommands.h"
+#include "QuillmarkLoad.h"
 #include "QuillmarkProject.h"
+#include "QuillmarkSave.h"
 #include "support/EditorApp.h"
 #include "support/ModalWindow.h"
 #include "support/Screenshot.h"
@@ -360,7 +362,7 @@ TEST_F(OptionsMeaningTest, TheStatusBarFollowsTheWordTotalAndTheTarget) {
     AddToCompilation(a);
     AddToCompilation(b);
     CompileText();
-    EXPECT_EQ(Project().wordTotal, 8);
+    EXPECT_EQ(ProjectWordTotal(), 8);
 
     DeleteNotel(b);
     EXPECT_EQ(WordTotalText(), QStringLiteral("Wörter: 6 von 120"));
@@ -382,18 +384,42 @@ TEST_F(OptionsMeaningTest, TheRunningTotalEqualsACountOfEveryNotel) {
     const int a = AddWithContent(QStringLiteral("A"), QStringLiteral("ein Anfang"));
     const int b = AddWithContent(QStringLiteral("B"), QStringLiteral("die Mitte ist lang"));
     SetConnection(a, b);
-    EXPECT_EQ(Project().wordTotal, counted());
+    EXPECT_EQ(ProjectWordTotal(), counted());
     Project().selectedNotelId = a;
     MergeConnectedNotels();
-    EXPECT_EQ(Project().wordTotal, counted());
+    EXPECT_EQ(ProjectWordTotal(), counted());
     DeleteNotel(b);
-    EXPECT_EQ(Project().wordTotal, counted());
+    EXPECT_EQ(ProjectWordTotal(), counted());
 
     const QString path = folder_.Path(QStringLiteral("zahl.nxl"));
     SaveNewAndReopen(path);
-    EXPECT_EQ(Project().wordTotal, counted());
-    EXPECT_EQ(Project().wordTotal, 6);
+    EXPECT_EQ(ProjectWordTotal(), counted());
+    EXPECT_EQ(ProjectWordTotal(), 6);
     EXPECT_EQ(WordTotalText(), QStringLiteral("Wörter: 6"));
+}
+
+// Loading leaves the counting to the first look at the total; a change before that still
+// comes out right.
+class WordTotalTest : public QuillmarkTest {
+protected:
+    WorkingFolder folder_{WorkingFolder::Empty};
+};
+
+TEST_F(WordTotalTest, LoadedContentsAreCountedWhenTheTotalIsFirstAskedFor) {
+    AddNotel(0, 0, QStringLiteral("A"), QString(), 0, 0, QStringLiteral("eins zwei drei"), 1, -1);
+    AddNotel(0, 0, QStringLiteral("B"), QString(), 0, 0, QStringLiteral("vier fünf"), 2, -1);
+    AddNotel(0, 0, QStringLiteral("C"), QString(), 0, 0, QStringLiteral("sechs"), 3, -1);
+    const QString path = folder_.Path(QStringLiteral("w.nxl"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    ResetProject();
+    EXPECT_EQ(ProjectWordTotal(), 0);
+    ASSERT_TRUE(LoadProjectFile(path));
+    DeleteNotel(2);
+    SelectNotelById(3);
+    SetNotelContent(*CurrentNotel(), QStringLiteral("sechs sieben"));
+    EXPECT_EQ(ProjectWordTotal(), 5);
+    AddNotel(0, 0, QStringLiteral("D"), QString(), 0, 0, QStringLiteral("acht"), -1, -1);
+    EXPECT_EQ(ProjectWordTotal(), 6);
 }
 
 TEST_F(OptionsMeaningTest, EditorsStayInFrontOfTheMainWindowWhileTheOptionIsSet) {

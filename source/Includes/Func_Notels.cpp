@@ -104,15 +104,50 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     return added;
 }
 
+namespace {
+
+// The compiled text repeats the notels' words: it is not part of the total.
+bool InWordTotal(const Notel& n) { return n.type != COMPILATION_NOTEL_TYPE; }
+
+// Takes the notel's old count out of the total.
+void Uncount(const Notel& n) {
+    ProjectState& project = Project();
+    if (n.words < 0)
+        --project.uncountedNotels;
+    else if (InWordTotal(n))
+        project.wordTotal -= n.words;
+}
+
+} // namespace
+
 void SetNotelContentQuietly(Notel& n, QString content) {
-    // The compiled text repeats the notels' words: it is not part of the total.
-    const bool counted = n.type != COMPILATION_NOTEL_TYPE;
-    if (counted)
-        Project().wordTotal -= n.words;
+    Uncount(n);
     n.words = CountWords(content);
     n.content = std::move(content);
-    if (counted)
+    if (InWordTotal(n))
         Project().wordTotal += n.words;
+}
+
+void SetNotelContentUncounted(Notel& n, QString content) {
+    Uncount(n);
+    n.words = -1;
+    n.content = std::move(content);
+    ++Project().uncountedNotels;
+}
+
+qint64 ProjectWordTotal() {
+    ProjectState& project = Project();
+    if (project.uncountedNotels > 0) {
+        for (Notel& n : project.notels) {
+            if (n.words >= 0)
+                continue;
+            n.words = CountWords(n.content);
+            if (InWordTotal(n))
+                project.wordTotal += n.words;
+        }
+        project.uncountedNotels = 0;
+    }
+    return project.wordTotal;
 }
 
 void SetNotelContent(Notel& n, QString content) {

@@ -25,6 +25,11 @@ int NotelAt(int x, int y);
 void SetNotelContent(Notel& n, QString content);
 // The same without telling the listeners, for many contents at once (tell them afterwards).
 void SetNotelContentQuietly(Notel& n, QString content);
+// Gives a notel its content without counting it yet, as loading does for many at once: loading
+// stays as fast as reading, and the words are counted once when the total is first asked for.
+void SetNotelContentUncounted(Notel& n, QString content);
+// The project's word total, counting the notels not counted yet first.
+qint64 ProjectWordTotal();
 
 // The current notel, or null when the list has none.
 Notel* CurrentNotel();

@@ -535,7 +535,7 @@ void Apply(PendingProject& pending) {
         Notel& added = *CurrentNotel();
         added.title = std::move(n.title);
         added.desc = std::move(n.desc);
-        SetNotelContentQuietly(added, std::move(n.content));
+        SetNotelContentUncounted(added, std::move(n.content));
     }
     NotifyProjectChanged(ProjectChange::Words);
 }

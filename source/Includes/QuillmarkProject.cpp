@@ -44,6 +44,7 @@ void ResetProject() {
     project.compilationEntries.clear();
     project.notels.clear();
     project.wordTotal = 0;
+    project.uncountedNotels = 0;
     project.cursor = -1;
     // A new project starts with the standard workspace; a loaded or imported one sets its own.
     project.workspaceSize = WORKSPACE_STANDARD;

@@ -24,7 +24,8 @@ struct Notel {
     int y = 0;
     int connect_id = -1;
     QString connect_title; // only while an older project is imported; never saved
-    // CountWords(content), kept with it by SetNotelContent (Func_Notels.h) for the word total.
+    // CountWords(content), kept with it by SetNotelContent (Func_Notels.h) for the word total;
+    // -1 while a loaded content is not counted yet.
     int words = 0;
 };
 
@@ -71,8 +72,10 @@ struct ProjectState {
     int workspaceSize = 0; // WORKSPACE_STANDARD and the others
     int boldBaseType = 0;  // not 0: notel titles are drawn bold
     int targetWordCount = 0;
-    // The words of every notel's content but the compilation notel's, kept as contents change.
+    // The words of every notel's content but the compilation notel's, kept as contents change
+    // (ProjectWordTotal in Func_Notels.h adds the notels not counted yet).
     qint64 wordTotal = 0;
+    int uncountedNotels = 0;
 
     // Where each notel's editor was last closed (frame position, inner size), while the project
     // is open; used when editors are placed each by its own.
