@@ -2,6 +2,7 @@
 
 #include "Common/MenuText.h"
 #include "Func_Compilations.h"
+#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "ProjectNotifier.h"
@@ -31,10 +32,16 @@ MainWindow::MainWindow() : client_(new QWidget(this)) {
     listener_ = AddProjectListener([this](ProjectChange change) {
         if (this != TheMainWindow())
             return;
-        if (change == ProjectChange::FileName || change == ProjectChange::Changed)
+        if (change == ProjectChange::Changed) {
             UpdateTitle();
-        else if (change == ProjectChange::RecentFiles)
+        } else if (change == ProjectChange::FileName) {
+            UpdateTitle();
+            ShowWordTotal();
+        } else if (change == ProjectChange::RecentFiles) {
             BuildMenuBar();
+        } else if (change == ProjectChange::Words) {
+            ShowWordTotal();
+        }
     });
 }
 
@@ -63,6 +70,15 @@ void CreateStatusBar() {
     AddStatusFields(bar, fields);
     // The window is already open: a bar added now shows only when asked to.
     bar->show();
+    ShowWordTotal();
+}
+
+void ShowWordTotal() {
+    const ProjectState& project = Project();
+    QString text = QStringLiteral("Wörter: ") + QString::number(ProjectWordTotal());
+    if (project.targetWordCount > 0)
+        text += QStringLiteral(" von ") + QString::number(project.targetWordCount);
+    SetStatusText(WORD_TOTAL_FIELD, text);
 }
 
 void SetStatusText(int field, const QString& text) {

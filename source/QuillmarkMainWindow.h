@@ -28,8 +28,13 @@ MainWindow* TheMainWindow();
 // the stored geometry stays.
 void CaptureMainWindowGeometry();
 
+// The status bar's field with the project's word total.
+constexpr int WORD_TOTAL_FIELD = 2;
+
 void CreateStatusBar();
 void SetStatusText(int field, const QString& text);
+// Shows the project's word total, and the target word count when the project has one.
+void ShowWordTotal();
 void BuildMenuBar();
 
 // Sets the caption from currentFile.

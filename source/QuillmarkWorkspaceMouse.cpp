@@ -19,6 +19,7 @@
 #include <QInputEvent>
 #include <QMenu>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace {
 
@@ -106,10 +107,33 @@ bool OnTheBars(EventRecord& record) {
     return true;
 }
 
+// With the option set, the workspace's tooltip is the description of the notel under the
+// pointer; elsewhere it has none.
+void ShowDescriptionTip(const QPoint& p) {
+    QWidget* workspace = App().workspace;
+    if (!workspace)
+        return;
+    QString tip;
+    if (Prefs().descriptionTips != 0) {
+        const int hit = NotelAt(p.x(), p.y());
+        if (hit != -1) {
+            SelectNotelById(hit);
+            QString desc = CurrentNotel()->desc;
+            desc.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (!desc.trimmed().isEmpty())
+                tip = Qt::convertFromPlainText(desc, Qt::WhiteSpaceNormal);
+        }
+    }
+    if (workspace->toolTip() != tip)
+        workspace->setToolTip(tip);
+}
+
 int MouseMove(EventRecord& record) {
     if (OnTheBars(record))
         return 0;
     AppState& app = App();
+    if (app.dragging == 0)
+        ShowDescriptionTip(ToWorkspace(record));
     if (app.dragging == 1 && app.dragNotelId != -1) {
         const QPoint p = ToWorkspace(record);
         SelectNotelById(app.dragNotelId);

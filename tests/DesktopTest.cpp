@@ -245,7 +245,7 @@ TEST(HelpDocumentTest, EachGuideIsEmbeddedAndItsLinksReachItsOwnSections) {
             EXPECT_TRUE(html.contains(QStringLiteral("name=\"%1\"").arg(target.mid(1))))
                 << target.toStdString();
         }
-        EXPECT_EQ(links, 6);
+        EXPECT_EQ(links, 7);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <string_view>
 
 namespace {
 
@@ -145,10 +146,11 @@ TEST_F(OptionsDialogTest, TheWindowAndEveryControlStandAtTheirPlacesWithTheirTex
                 EXPECT_EQ(control->parentWidget(), tabs->widget(place.tab)) << place.name;
             }
             EXPECT_EQ(ShownText(control), QString::fromUtf8(place.text)) << place.name;
-            // The options nothing reads yet start unset.
+            // With the default options only "Kein" is ticked: editors open centred.
             if (auto* button = qobject_cast<QAbstractButton*>(control);
                 button && button->isCheckable()) {
-                EXPECT_FALSE(button->isChecked()) << place.name;
+                EXPECT_EQ(button->isChecked(), std::string_view(place.name) == "optionsPlaceNone")
+                    << place.name;
             }
         }
         for (int tab = 0; tab < 3; ++tab) {

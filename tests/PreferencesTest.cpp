@@ -43,6 +43,16 @@ QByteArray DefaultFile(int mainX, int mainY, int mainWidth, int mainHeight,
             "[Backup]\r\n"
             "enabled = 0\r\n"
             "minutes = 15\r\n"
+            "[Workspace]\r\n"
+            "SelectConnected = 0\r\n"
+            "DescriptionTips = 0\r\n"
+            "[Editor]\r\n"
+            "Placement = 0\r\n"
+            "InFront = 0\r\n"
+            "x = -1\r\n"
+            "y = -1\r\n"
+            "width = 0\r\n"
+            "height = 0\r\n"
             "[Recents]\r\n";
     for (int slot = 0; slot <= 20; ++slot)
         text += "RecentFile" + QByteArray::number(slot) + " = \r\n";
@@ -126,6 +136,14 @@ TEST_F(PreferencesTest, SavedSettingsComeBackAfterARestart) {
     p.backupMinutes = 45;
     p.recentFiles[0] = QString::fromUtf8("/home/jörg/„Roman“.nxl");
     p.recentFiles[7] = QStringLiteral("/tmp/seven.nxl");
+    p.selectConnected = 1;
+    p.descriptionTips = 1;
+    p.editorPlacement = EDITOR_PLACE_EACH;
+    p.editorInFront = 1;
+    p.editorX = 12;
+    p.editorY = 34;
+    p.editorWidth = 500;
+    p.editorHeight = 420;
     SavePreferences();
     const Preferences saved = p;
     ResetGlobalState();
@@ -142,6 +160,27 @@ TEST_F(PreferencesTest, SavedSettingsComeBackAfterARestart) {
     EXPECT_EQ(Prefs().backupEnabled, 1);
     EXPECT_EQ(Prefs().backupMinutes, 45);
     EXPECT_EQ(Prefs().recentFiles, saved.recentFiles);
+    EXPECT_EQ(Prefs().selectConnected, 1);
+    EXPECT_EQ(Prefs().descriptionTips, 1);
+    EXPECT_EQ(Prefs().editorPlacement, EDITOR_PLACE_EACH);
+    EXPECT_EQ(Prefs().editorInFront, 1);
+    EXPECT_EQ(QRect(Prefs().editorX, Prefs().editorY, Prefs().editorWidth, Prefs().editorHeight),
+              QRect(12, 34, 500, 420));
+}
+
+TEST_F(PreferencesTest, OptionValuesOutsideTheirChoicesReadAsTheirDefaults) {
+    folder.Write(QStringLiteral("quillmark.ini"), "[Workspace]\n"
+                                                  "SelectConnected = 5\n"
+                                                  "DescriptionTips = nein\n"
+                                                  "[Editor]\n"
+                                                  "Placement = 7\n"
+                                                  "InFront = -1\n");
+    LoadPreferences();
+    EXPECT_EQ(Prefs().selectConnected, 1) << "any number but 0 is on";
+    EXPECT_EQ(Prefs().descriptionTips, 0) << "letters read as 0";
+    EXPECT_EQ(Prefs().editorPlacement, EDITOR_PLACE_NONE) << "no such choice";
+    EXPECT_EQ(Prefs().editorInFront, 1);
+    EXPECT_EQ(Prefs().editorWidth, 0) << "no place stored";
 }
 
 TEST_F(PreferencesTest, WindowGeometryIsTheFramePositionAndTheInnerSize) {

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool IsSeparator(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-           c == QLatin1Char('\r');
-}
-
 // The runs of a text (characters between separators): how many are two characters or longer,
 // and the length of the last one (0 when the text ends with a separator). A character outside
 // the basic plane is one character, not two halves. Inside the control a line separator is a
@@ -29,7 +24,7 @@ Runs CountRuns(QStringView text, bool lineSeparatorBreaks) {
     int run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (IsSeparator(c) || (lineSeparatorBreaks && c == QChar::LineSeparator)) {
+        if (IsWordSeparator(c) || (lineSeparatorBreaks && c == QChar::LineSeparator)) {
             if (run >= 2)
                 ++runs.longRuns;
             run = 0;
@@ -44,9 +39,6 @@ Runs CountRuns(QStringView text, bool lineSeparatorBreaks) {
     runs.lastRun = run;
     return runs;
 }
-
-// The last run of a text always counts, also when it is a single character.
-int WordsOf(const Runs& runs) { return runs.longRuns + (runs.lastRun == 1 ? 1 : 0); }
 
 // The word count of a document kept paragraph by paragraph: the long runs of each block, in
 // block order, and their sum. Blocks are separated by line breaks, so no run spans two blocks
@@ -171,8 +163,6 @@ void SelectRange(QTextEdit* edit, int from, int to) {
 }
 
 } // namespace
-
-int CountWords(const QString& text) { return WordsOf(CountRuns(text, false)); }
 
 QString EditorText(const QTextEdit* edit) {
     if (!edit)

@@ -2,13 +2,11 @@
 // clipboard and undo requests, and finding and replacing.
 #pragma once
 
+#include "WordCount.h"
+
 #include <QString>
 
 class QTextEdit;
-
-// The word count of a text: runs of characters between spaces, tabs and line breaks count
-// when they are two characters or longer; the last run of the text always counts.
-int CountWords(const QString& text);
 
 // The control's whole text with CR LF line breaks, whatever the control uses inside.
 QString EditorText(const QTextEdit* edit);

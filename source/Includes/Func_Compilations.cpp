@@ -385,7 +385,7 @@ void CompileText() {
     const int id = FindOrCreateCompilationNotel();
     const QString text = JoinCompiledSections(CompiledSections());
     SelectNotelById(id);
-    CurrentNotel()->content = text;
+    SetNotelContent(*CurrentNotel(), text);
     ReloadEditor(id);
     // Without a workspace control there is nothing to repaint.
     if (App().workspace)
@@ -416,7 +416,7 @@ void MergeConnectedNotels() {
     }
     SelectNotelById(s);
     Notel* target = CurrentNotel();
-    target->content = target->content + kLineBreak + extra;
+    SetNotelContent(*target, target->content + kLineBreak + extra);
     MarkProjectChanged();
     ReloadEditor(s);
 }

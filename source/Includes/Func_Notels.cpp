@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "ProjectNotifier.h"
+#include "WordCount.h"
 
 #include <algorithm>
 #include <limits>
@@ -84,8 +85,9 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     n.x = x;
     n.y = y;
     n.state = state;
-    n.content = content;
     n.connect_id = connect_id;
+    SetNotelContentQuietly(n, content);
+    const bool counted = n.words != 0 && n.type != COMPILATION_NOTEL_TYPE;
     if (id == -1) {
         n.id = NewNotelId();
     } else {
@@ -99,7 +101,63 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
         MarkProjectChanged();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(n));
     Cursor() = static_cast<int>(at);
-    return list[at].id;
+    const int added = list[at].id;
+    if (counted)
+        NotifyProjectChanged(ProjectChange::Words);
+    return added;
+}
+
+namespace {
+
+// The compiled text repeats the notels' words: it is not part of the total.
+bool InWordTotal(const Notel& n) { return n.type != COMPILATION_NOTEL_TYPE; }
+
+// Takes the notel's old count out of the total.
+void Uncount(const Notel& n) {
+    ProjectState& project = Project();
+    if (n.words < 0)
+        --project.uncountedNotels;
+    else if (InWordTotal(n))
+        project.wordTotal -= n.words;
+}
+
+} // namespace
+
+void SetNotelContentQuietly(Notel& n, QString content) {
+    Uncount(n);
+    n.words = CountWords(content);
+    n.content = std::move(content);
+    if (InWordTotal(n))
+        Project().wordTotal += n.words;
+}
+
+void SetNotelContentUncounted(Notel& n, QString content) {
+    Uncount(n);
+    n.words = -1;
+    n.content = std::move(content);
+    ++Project().uncountedNotels;
+}
+
+qint64 ProjectWordTotal() {
+    ProjectState& project = Project();
+    if (project.uncountedNotels > 0) {
+        for (Notel& n : project.notels) {
+            if (n.words >= 0)
+                continue;
+            n.words = CountWords(n.content);
+            if (InWordTotal(n))
+                project.wordTotal += n.words;
+        }
+        project.uncountedNotels = 0;
+    }
+    return project.wordTotal;
+}
+
+void SetNotelContent(Notel& n, QString content) {
+    const qint64 before = Project().wordTotal;
+    SetNotelContentQuietly(n, std::move(content));
+    if (Project().wordTotal != before)
+        NotifyProjectChanged(ProjectChange::Words);
 }
 
 void SelectNotelById(int id) {
@@ -125,6 +183,7 @@ void DeleteNotel(int id) {
     auto& list = Notels();
     const int at = Cursor();
     MarkProjectChanged();
+    SetNotelContent(list[static_cast<size_t>(at)], QString());
     list.erase(list.begin() + at);
     Cursor() = at - 1;
     // The compilation must not keep an entry that names the deleted notel.

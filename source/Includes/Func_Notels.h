@@ -20,6 +20,17 @@ void RemoveConnectionsTo(int id);
 void ConnectionChain(int id, QList<int>& out);
 int NotelAt(int x, int y);
 
+// Gives a notel of the store a new content and brings the project's word total up to date:
+// only this notel is counted again. Every change of a content goes through here.
+void SetNotelContent(Notel& n, QString content);
+// The same without telling the listeners, for many contents at once (tell them afterwards).
+void SetNotelContentQuietly(Notel& n, QString content);
+// Gives a notel its content without counting it yet, as loading does for many at once: loading
+// stays as fast as reading, and the words are counted once when the total is first asked for.
+void SetNotelContentUncounted(Notel& n, QString content);
+// The project's word total, counting the notels not counted yet first.
+qint64 ProjectWordTotal();
+
 // The current notel, or null when the list has none.
 Notel* CurrentNotel();
 // Whether a notel with this id exists; never moves the cursor.

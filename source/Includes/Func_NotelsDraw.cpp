@@ -54,15 +54,16 @@ QRect SegmentBounds(const Segment& s) {
         .adjusted(-1, -1, 1, 1);
 }
 
-// Draws the segment, cut to the picture's neighbourhood first when an end lies far outside.
-void DrawSegment(QPainter& painter, const Segment& s) {
+// Draws the segment, cut to the neighbourhood of a picture of `extent` by `extent` first when an
+// end lies far outside.
+void DrawSegment(QPainter& painter, const Segment& s, int extent) {
     const qint64 x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
     if (InDrawRange(x1) && InDrawRange(y1) && InDrawRange(x2) && InDrawRange(y2)) {
         painter.drawLine(QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
         return;
     }
     // Liang-Barsky against a box a little larger than the picture.
-    const double lo = -16, hi = WORKSPACE_PICTURE_SIZE + 16;
+    const double lo = -16, hi = double(extent) + 16;
     const double dx = double(x2) - double(x1), dy = double(y2) - double(y1);
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -180,9 +181,17 @@ const Notel* FirstNotelWithId(const std::vector<Notel>& list, int id) {
 
 } // namespace
 
+QFont TitleFont() {
+    QFont font = App().titleFont;
+    if (Project().boldBaseType != 0)
+        font.setBold(true);
+    return font;
+}
+
 void DrawNotel(QPainter& painter, const Notel& n) {
-    painter.setFont(App().titleFont);
-    DrawLook(painter, n, LookOf(n, MultilineTextCacheFor(App().titleFont, painter.device())));
+    const QFont font = TitleFont();
+    painter.setFont(font);
+    DrawLook(painter, n, LookOf(n, MultilineTextCacheFor(font, painter.device())));
 }
 
 void DrawNotel(const Notel& n) {
@@ -207,6 +216,7 @@ const QImage& DrawNotelsIn(const QRect& area) {
     for (const Notel& n : list)
         connected = connected || n.connect_id != -1;
     if (connected) {
+        const int extent = std::max(picture.width(), picture.height());
         const std::unordered_map<int, size_t>& firstWithId = FirstWithId(list);
         painter.setPen(QPen(CONNECTION_GREY, 1));
         for (const Notel& from : list) {
@@ -217,13 +227,13 @@ const QImage& DrawNotelsIn(const QRect& area) {
                 continue; // a connection from a file naming no notel draws nothing
             const Segment segment = ConnectionSegment(from, list[found->second]);
             if (SegmentBounds(segment).intersects(target))
-                DrawSegment(painter, segment);
+                DrawSegment(painter, segment, extent);
         }
     }
 
     // Icons and glyphs are blended pixel by pixel, so clipping them changes nothing within.
     painter.setClipRect(target);
-    const QFont& font = App().titleFont;
+    const QFont font = TitleFont();
     painter.setFont(font);
     // Titles renamed or gone since leave their layouts behind; a cache well beyond the project's
     // size starts again.
@@ -241,12 +251,10 @@ const QImage& DrawNotelsIn(const QRect& area) {
     return picture;
 }
 
-const QImage& DrawAllNotels() {
-    return DrawNotelsIn(QRect(0, 0, WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE));
-}
+const QImage& DrawAllNotels() { return DrawNotelsIn(Picture().rect()); }
 
 QRect NotelDrawBounds(const Notel& n) {
-    return LookOf(n, MultilineTextCacheFor(App().titleFont, &Picture())).Bounds();
+    return LookOf(n, MultilineTextCacheFor(TitleFont(), &Picture())).Bounds();
 }
 
 QRect NotelAndLinesBounds(const Notel& n) {

@@ -3,11 +3,14 @@
 
 #include "QuillmarkStructures.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 
 class QPainter;
 
+// The font of the notel titles: the title font, bold when the project asks for bold titles.
+QFont TitleFont();
 // Draws one notel (its icon and its title below it) with the painter, in the title font.
 void DrawNotel(QPainter& painter, const Notel& n);
 // Draws one notel into the workspace picture (created when there is none).

@@ -1,9 +1,12 @@
 #include "OptionWindow.h"
 
 #include "Common/FontList.h"
+#include "EditorOptions.h"
 #include "LanguageModule.h"
+#include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkBackup.h"
+#include "QuillmarkProject.h"
 #include "QuillmarkScroller.h"
 #include "QuillmarkThemes.h"
 #include "WindowParts.h"
@@ -12,11 +15,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <array>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -111,7 +117,17 @@ struct OptionControls {
           backup(Get<QCheckBox>(window, "optionsBackup")),
           interval(Get<QComboBox>(window, "optionsInterval")),
           projectTheme(Get<QComboBox>(window, "optionsProjectTheme")),
-          wordCount(Get<QLineEdit>(window, "optionsWordCount")) {}
+          wordCount(Get<QLineEdit>(window, "optionsWordCount")),
+          selectConnected(Get<QCheckBox>(window, "optionsSelectConnected")),
+          descriptionTips(Get<QCheckBox>(window, "optionsDescriptionTip")),
+          placeAll(Get<QRadioButton>(window, "optionsPlaceAll")),
+          placeEach(Get<QRadioButton>(window, "optionsPlaceEach")),
+          placeNone(Get<QRadioButton>(window, "optionsPlaceNone")),
+          editorInFront(Get<QCheckBox>(window, "optionsEditorInFront")),
+          areaScreen(Get<QRadioButton>(window, "optionsAreaScreen")),
+          areaDouble(Get<QRadioButton>(window, "optionsAreaDouble")),
+          areaFourfold(Get<QRadioButton>(window, "optionsAreaFourfold")),
+          bold(Get<QCheckBox>(window, "optionsBold")) {}
 
     template <typename Control> static Control* Get(const QWidget* window, const char* name) {
         return window->findChild<Control*>(QString::fromLatin1(name));
@@ -125,7 +141,50 @@ struct OptionControls {
     QComboBox* interval;
     QComboBox* projectTheme;
     QLineEdit* wordCount;
+    QCheckBox* selectConnected;
+    QCheckBox* descriptionTips;
+    QRadioButton* placeAll;
+    QRadioButton* placeEach;
+    QRadioButton* placeNone;
+    QCheckBox* editorInFront;
+    QRadioButton* areaScreen;
+    QRadioButton* areaDouble;
+    QRadioButton* areaFourfold;
+    QCheckBox* bold;
 };
+
+// The option buttons of a choice, each with the value it stands for.
+struct Choice {
+    QRadioButton* button;
+    int value;
+};
+using Choices = std::array<Choice, 3>;
+
+Choices Places(const OptionControls& c) {
+    return {{{c.placeAll, EDITOR_PLACE_ALL},
+             {c.placeEach, EDITOR_PLACE_EACH},
+             {c.placeNone, EDITOR_PLACE_NONE}}};
+}
+
+Choices Areas(const OptionControls& c) {
+    return {{{c.areaScreen, WORKSPACE_SCREEN},
+             {c.areaDouble, WORKSPACE_DOUBLE},
+             {c.areaFourfold, WORKSPACE_FOURFOLD}}};
+}
+
+// Ticks the button of `value`; none for a value no button stands for.
+void ShowChoice(const Choices& choices, int value) {
+    for (const Choice& c : choices)
+        c.button->setChecked(c.value == value);
+}
+
+// The value of the ticked button; `otherwise` while none is ticked.
+int ChosenValue(const Choices& choices, int otherwise) {
+    for (const Choice& c : choices)
+        if (c.button->isChecked())
+            return c.value;
+    return otherwise;
+}
 
 void FillControls(const OptionControls& c) {
     const Preferences& prefs = Prefs();
@@ -142,6 +201,14 @@ void FillControls(const OptionControls& c) {
     SelectListEntry(c.interval, QString::number(prefs.backupMinutes));
     FillFontList(c.font, prefs.standardFontName);
     FillSizeList(c.size, prefs.standardFontSize);
+
+    c.wordCount->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), c.wordCount));
+    c.selectConnected->setChecked(prefs.selectConnected != 0);
+    c.descriptionTips->setChecked(prefs.descriptionTips != 0);
+    ShowChoice(Places(c), prefs.editorPlacement);
+    c.editorInFront->setChecked(prefs.editorInFront != 0);
+    ShowChoice(Areas(c), Project().workspaceSize);
+    c.bold->setChecked(Project().boldBaseType != 0);
 }
 
 // The text a list shows, or nothing when it shows none (an empty list): nothing is applied
@@ -150,6 +217,58 @@ std::optional<QString> Chosen(const QComboBox* list) {
     if (list->currentIndex() < 0)
         return std::nullopt;
     return list->currentText();
+}
+
+void ApplyWorkspaceOptions(const OptionControls& c) {
+    Preferences& prefs = Prefs();
+    ProjectState& project = Project();
+    prefs.selectConnected = c.selectConnected->isChecked() ? 1 : 0;
+    const int tips = c.descriptionTips->isChecked() ? 1 : 0;
+    if (tips != prefs.descriptionTips) {
+        prefs.descriptionTips = tips;
+        if (QWidget* workspace = App().workspace; workspace && tips == 0)
+            workspace->setToolTip(QString());
+    }
+
+    bool redraw = false;
+    // With no button ticked (a standard workspace, or a size from a file that names none) the
+    // size stays.
+    const int area = ChosenValue(Areas(c), project.workspaceSize);
+    if (area != project.workspaceSize) {
+        project.workspaceSize = area;
+        ResizeWorkspacePicture();
+        redraw = true;
+    }
+    // A bold value other than 1 from an older project stays while the box is left as it is.
+    if (c.bold->isChecked() != (project.boldBaseType != 0)) {
+        project.boldBaseType = c.bold->isChecked() ? 1 : 0;
+        redraw = true;
+    }
+    // Size and bold titles are saved with the project.
+    if (redraw) {
+        MarkProjectChanged();
+        RedrawWorkspace();
+    }
+
+    // The field takes digits only; an emptied field means no target.
+    bool number = true;
+    const QString text = c.wordCount->text().trimmed();
+    const int target = text.isEmpty() ? 0 : text.toInt(&number);
+    if (number && target >= 0 && target != project.targetWordCount) {
+        project.targetWordCount = target;
+        MarkProjectChanged();
+        NotifyProjectChanged(ProjectChange::Words);
+    }
+}
+
+void ApplyEditorOptions(const OptionControls& c) {
+    Preferences& prefs = Prefs();
+    prefs.editorPlacement = ChosenValue(Places(c), prefs.editorPlacement);
+    const int inFront = c.editorInFront->isChecked() ? 1 : 0;
+    if (inFront != prefs.editorInFront) {
+        prefs.editorInFront = inFront;
+        KeepEditorsInFront();
+    }
 }
 
 void Apply(const OptionControls& c) {
@@ -185,6 +304,9 @@ void Apply(const OptionControls& c) {
         prefs.backupMinutes = minutes;
         StartBackupTimer();
     }
+
+    ApplyWorkspaceOptions(c);
+    ApplyEditorOptions(c);
 }
 
 } // namespace

@@ -10,6 +10,7 @@ enum class ProjectChange {
     Compilation, // entries of the compilation were removed or added
     Reset,       // the project is about to be emptied: let go of its notels, write nothing back
     Changed,     // the project became changed since its last save, or unchanged again
+    Words,       // the word total or the target word count changed
 };
 
 using ProjectListener = std::function<void(ProjectChange)>;

@@ -2,6 +2,7 @@
 
 #include "Common/PropMap.h"
 #include "EditorFunctions.h"
+#include "EditorOptions.h"
 #include "EditorSearchWindow.h"
 #include "Func_Notels.h"
 #include "NotelImporter.h"
@@ -98,9 +99,11 @@ void Close(int id, bool writeBack) {
     }
     if (text)
         RemoveEventHandler(text, EVENT_ANY);
+    RememberEditorPlace(window, id);
     if (writeBack && text && NotelExists(id)) {
         SelectNotelById(id);
-        CurrentNotel()->content = EditorText(text);
+        SetNotelContent(*CurrentNotel(), EditorText(text));
+        SelectConnectedAfterEdit(id);
     }
     RemoveControlProperty(window, kEditorProperty);
     RemoveControlProperty(text, kEditorProperty);
@@ -423,6 +426,7 @@ void OpenEditor(int id) {
     RefreshWordCount(editor.get());
 
     window->resize(402, window->height());
+    PlaceEditorWindow(window, id);
     Editors().push_back(std::move(editor));
     window->show();
     window->raise();
@@ -443,7 +447,7 @@ void CommitEditor(int id) {
     if (!editor || !editor->text || !NotelExists(id))
         return;
     SelectNotelById(id);
-    CurrentNotel()->content = EditorText(editor->text);
+    SetNotelContent(*CurrentNotel(), EditorText(editor->text));
 }
 
 void CommitAllEditors() {

@@ -2,6 +2,7 @@
 
 #include "Func_Notels.h"
 #include "Platform.h"
+#include "ProjectNotifier.h"
 #include "QuillmarkStructures.h"
 
 #include <QBuffer>
@@ -534,8 +535,9 @@ void Apply(PendingProject& pending) {
         Notel& added = *CurrentNotel();
         added.title = std::move(n.title);
         added.desc = std::move(n.desc);
-        added.content = std::move(n.content);
+        SetNotelContentUncounted(added, std::move(n.content));
     }
+    NotifyProjectChanged(ProjectChange::Words);
 }
 
 void ShowLoadError(const QString& path, const QString& why) {

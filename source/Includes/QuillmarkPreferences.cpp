@@ -5,7 +5,9 @@
 #include "QuillmarkVersion.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -27,6 +29,14 @@ Geometry CompilationGeometry(Preferences& p) {
 }
 Geometry NotelWindowGeometry(Preferences& p) {
     return {p.notelWindowX, p.notelWindowY, p.notelWindowWidth, p.notelWindowHeight};
+}
+Geometry EditorGeometry(Preferences& p) {
+    return {p.editorX, p.editorY, p.editorWidth, p.editorHeight};
+}
+
+// A choice among a few values: anything else in the file reads as the default.
+int OneOf(int value, std::initializer_list<int> allowed, int otherwise) {
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end() ? value : otherwise;
 }
 
 // The defaults are those the fields already hold.
@@ -65,6 +75,14 @@ void LoadPreferences() {
     ini.SelectGroup(QStringLiteral("Backup"));
     p.backupEnabled = ini.ReadInteger(QStringLiteral("enabled"), p.backupEnabled);
     p.backupMinutes = ini.ReadInteger(QStringLiteral("minutes"), p.backupMinutes);
+    ini.SelectGroup(QStringLiteral("Workspace"));
+    p.selectConnected = ini.ReadInteger(QStringLiteral("SelectConnected"), 0) != 0 ? 1 : 0;
+    p.descriptionTips = ini.ReadInteger(QStringLiteral("DescriptionTips"), 0) != 0 ? 1 : 0;
+    ReadGeometry(ini, QStringLiteral("Editor"), EditorGeometry(p));
+    p.editorPlacement =
+        OneOf(ini.ReadInteger(QStringLiteral("Placement"), p.editorPlacement),
+              {EDITOR_PLACE_NONE, EDITOR_PLACE_ALL, EDITOR_PLACE_EACH}, EDITOR_PLACE_NONE);
+    p.editorInFront = ini.ReadInteger(QStringLiteral("InFront"), 0) != 0 ? 1 : 0;
     ini.SelectGroup(QStringLiteral("Recents"));
     for (size_t slot = 0; slot < p.recentFiles.size(); ++slot)
         p.recentFiles[slot] = ini.ReadText(RecentKey(slot));
@@ -93,6 +111,13 @@ void SavePreferences() {
     ini.SelectGroup(QStringLiteral("Backup"));
     ini.WriteInteger(QStringLiteral("enabled"), p.backupEnabled);
     ini.WriteInteger(QStringLiteral("minutes"), p.backupMinutes);
+    ini.SelectGroup(QStringLiteral("Workspace"));
+    ini.WriteInteger(QStringLiteral("SelectConnected"), p.selectConnected);
+    ini.WriteInteger(QStringLiteral("DescriptionTips"), p.descriptionTips);
+    ini.SelectGroup(QStringLiteral("Editor"));
+    ini.WriteInteger(QStringLiteral("Placement"), p.editorPlacement);
+    ini.WriteInteger(QStringLiteral("InFront"), p.editorInFront);
+    WriteGeometry(ini, EditorGeometry(p));
     ini.SelectGroup(QStringLiteral("Recents"));
     for (size_t slot = 0; slot < p.recentFiles.size(); ++slot)
         ini.WriteText(RecentKey(slot), p.recentFiles[slot]);

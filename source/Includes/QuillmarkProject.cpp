@@ -8,7 +8,10 @@
 #include "QuillmarkScroller.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 const char* const kProjectFilePatternSave = "VellProject-File (*.nxl)|*.nxl|Alle Dateien (*.*)|*.*";
 
@@ -41,7 +44,14 @@ void ResetProject() {
     project.theme.states.clear();
     project.compilationEntries.clear();
     project.notels.clear();
+    project.wordTotal = 0;
+    project.uncountedNotels = 0;
     project.cursor = -1;
+    // A new project starts with the standard workspace; a loaded or imported one sets its own.
+    project.workspaceSize = WORKSPACE_STANDARD;
+    project.boldBaseType = 0;
+    project.targetWordCount = 0;
+    project.editorPlaces.clear();
     for (NotelType& slot : project.theme.types)
         slot = NotelType{};
     project.workspacePicture = QImage();
@@ -68,9 +78,47 @@ void OpenProjectFile(const QString& path) {
     NotifyProjectChanged(ProjectChange::FileName);
 }
 
+QSize WorkspacePictureSize(int workspaceSize, const QSize& screen) {
+    int factor = 0;
+    switch (workspaceSize) {
+    case WORKSPACE_SCREEN:
+    case WORKSPACE_DOUBLE:
+    case WORKSPACE_FOURFOLD:
+        factor = workspaceSize;
+        break;
+    default:
+        break;
+    }
+    if (factor == 0 || screen.isEmpty())
+        return QSize(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE);
+    qint64 width = qint64(screen.width()) * factor;
+    qint64 height = qint64(screen.height()) * factor;
+    // Four times a very large screen would not fit in memory: such a picture is made smaller,
+    // keeping the screen's shape.
+    if (width * height > WORKSPACE_MAX_PIXELS) {
+        const double scale = std::sqrt(double(WORKSPACE_MAX_PIXELS) / double(width * height));
+        width = std::max<qint64>(1, qint64(double(width) * scale));
+        height = std::max<qint64>(1, qint64(double(height) * scale));
+    }
+    return QSize(int(width), int(height));
+}
+
+QSize WorkspacePictureSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return WorkspacePictureSize(Project().workspaceSize, screen ? screen->size() : QSize());
+}
+
+void ResizeWorkspacePicture() {
+    const QSize size = WorkspacePictureSize();
+    Project().workspacePicture = QImage(size, QImage::Format_RGB32);
+    if (auto* view = qobject_cast<Scroller*>(App().workspace.data())) {
+        view->SetInnerWidth(size.width(), false);
+        view->SetInnerHeight(size.height(), false);
+    }
+}
+
 void RebuildWorkspacePicture(ThemeLoad when) {
-    Project().workspacePicture =
-        QImage(WORKSPACE_PICTURE_SIZE, WORKSPACE_PICTURE_SIZE, QImage::Format_RGB32);
+    ResizeWorkspacePicture();
     LoadTheme(when);
     NotifyProjectChanged(ProjectChange::FileName);
 }

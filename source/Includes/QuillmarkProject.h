@@ -5,6 +5,7 @@
 
 #include "QuillmarkThemes.h"
 
+#include <QSize>
 #include <QString>
 
 // Empties the project (notels, compilation, theme, file name, selection) and ends any drag; the
@@ -12,6 +13,14 @@
 void ResetProject();
 // Resets the project and loads `path` into it; a file that loads is the current file after.
 void OpenProjectFile(const QString& path);
+// The workspace picture's size for the project's workspace size: the primary screen's size once,
+// twice or four times, or 1000 by 1000 for the standard size, for a value that names no size
+// and when no screen is known.
+QSize WorkspacePictureSize();
+// The same for a workspace size and a screen size (empty when no screen is known).
+QSize WorkspacePictureSize(int workspaceSize, const QSize& screen);
+// A fresh workspace picture of that size, which the workspace view scrolls over.
+void ResizeWorkspacePicture();
 // A fresh workspace picture, the project's theme (see LoadTheme) and the title.
 void RebuildWorkspacePicture(ThemeLoad when = ThemeLoad::Project);
 

@@ -5,7 +5,9 @@
 
 #include "QuillmarkConstants.h"
 
+#include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -22,6 +24,9 @@ struct Notel {
     int y = 0;
     int connect_id = -1;
     QString connect_title; // only while an older project is imported; never saved
+    // CountWords(content), kept with it by SetNotelContent (Func_Notels.h) for the word total;
+    // -1 while a loaded content is not counted yet.
+    int words = 0;
 };
 
 // Colours are 24-bit values with red in the lowest byte.
@@ -64,9 +69,17 @@ struct ProjectState {
     int useDescription = 0; // check box "Beschreibung"
     int useContent = 0;     // check box "Inhalt"
 
-    int workspaceSize = 0;
-    int boldBaseType = 0;
+    int workspaceSize = 0; // WORKSPACE_STANDARD and the others
+    int boldBaseType = 0;  // not 0: notel titles are drawn bold
     int targetWordCount = 0;
+    // The words of every notel's content but the compilation notel's, kept as contents change
+    // (ProjectWordTotal in Func_Notels.h adds the notels not counted yet).
+    qint64 wordTotal = 0;
+    int uncountedNotels = 0;
+
+    // Where each notel's editor was last closed (frame position, inner size), while the project
+    // is open; used when editors are placed each by its own.
+    QHash<int, QRect> editorPlaces;
 
     QImage workspacePicture; // null while none exists
 
@@ -97,6 +110,16 @@ struct Preferences {
     int notelWindowHeight = 0;
     int backupEnabled = 0;
     int backupMinutes = 15;
+    int selectConnected = 0; // after an edit, select the notel the edited one is connected to
+    int descriptionTips = 0; // the workspace shows a notel's description as its tooltip
+    int editorPlacement = EDITOR_PLACE_NONE;
+    int editorInFront = 0; // editor windows stay above the main window
+    // The one place of every editor (EDITOR_PLACE_ALL): frame position and inner size; a width
+    // of 0 means none is stored yet.
+    int editorX = -1;
+    int editorY = -1;
+    int editorWidth = 0;
+    int editorHeight = 0;
     std::array<QString, RECENT_FILE_SLOTS> recentFiles;
 };
 
