@@ -297,6 +297,30 @@ TEST_F(OptionsMeaningTest, SizeBoldAndTargetAreSavedWithTheProjectAndRestoredOnO
     });
 }
 
+// The workspace size, bold titles and the target are saved with the project, so changing one
+// of them is a change worth asking about before closing; the program's own options are not.
+TEST_F(OptionsMeaningTest, ProjectOptionsMarkTheProjectChangedAndProgramOptionsDoNot) {
+    const struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"size", [this] { SetInDialog({"optionsAreaDouble"}); }, true},
+        {"bold", [this] { SetInDialog({"optionsBold"}); }, true},
+        {"target", [this] { TypeTarget(QStringLiteral("900")); }, true},
+        {"same target again", [this] { TypeTarget(QStringLiteral("900")); }, false},
+        {"description tooltip", [this] { SetInDialog({"optionsDescriptionTip"}); }, false},
+        {"editors in front", [this] { SetInDialog({"optionsEditorInFront"}); }, false},
+        {"nothing touched", [this] { SetInDialog({}); }, false},
+    };
+    for (const Case& c : cases) {
+        MarkProjectSaved();
+        c.change();
+        EXPECT_EQ(Project().changed, c.changed) << c.what;
+        EXPECT_EQ(window_->windowTitle().contains(QLatin1Char('*')), c.changed) << c.what;
+    }
+}
+
 TEST_F(OptionsMeaningTest, TheDescriptionIsTheWorkspaceTooltipOverItsNotelWhenAskedFor) {
     const int id = AddNotel(100, 100, QStringLiteral("Mit"),
                             QStringLiteral("Erste Zeile\r\nZweite <b>Zeile</b> & Rest"), 0, 0,
