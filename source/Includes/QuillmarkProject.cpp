@@ -1,5 +1,6 @@
 #include "QuillmarkProject.h"
 
+#include "Func_Notels.h"
 #include "Platform.h"
 #include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
@@ -40,6 +41,7 @@ void ResetProject() {
     project.theme.states.clear();
     project.compilationEntries.clear();
     project.notels.clear();
+    NotelStoreChanged();
     project.cursor = -1;
     for (NotelType& slot : project.theme.types)
         slot = NotelType{};
