@@ -1,5 +1,10 @@
 #include "Func_Notels.h"
+#include "QuillmarkLoad.h"
+#include "QuillmarkProject.h"
+#include "QuillmarkSave.h"
 #include "support/FakePlatform.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +123,82 @@ TEST_F(NotelStoreTest, ChainEndsAtATargetThatIsMissing) {
     ConnectionChain(1, chain);
     EXPECT_EQ(chain, (QList<int>{2}));
     EXPECT_TRUE(platform().messages.empty());
+}
+
+// Lookups by id find what a walk of the list finds (the first notel with the id), whatever
+// changed the list before them.
+void ExpectLookupsMatchAWalk(const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<Notel>& list = Project().notels;
+    const int cursor = Project().cursor;
+    for (int id : {-1, 0, 1, 2, 3, 4, 5, 7, 8, 40, 999}) {
+        const auto first =
+            std::find_if(list.begin(), list.end(), [id](const Notel& n) { return n.id == id; });
+        EXPECT_EQ(NotelExists(id), first != list.end()) << "id " << id;
+        EXPECT_EQ(Project().cursor, cursor) << "NotelExists moved the cursor";
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        SelectNotelById(list[i].id);
+        const auto first = std::find_if(list.begin(), list.end(),
+                                        [&](const Notel& n) { return n.id == list[i].id; });
+        EXPECT_EQ(Project().cursor, first - list.begin()) << "id " << list[i].id;
+    }
+    Project().cursor = cursor;
+}
+
+TEST_F(NotelStoreTest, LookupsByIdFollowEveryChangeOfTheList) {
+    for (int id : {1, 2, 3, 4, 5})
+        Add(id, id - 1);
+    ExpectLookupsMatchAWalk("added at the end");
+
+    SelectNotelById(2);
+    Add(7);
+    ExpectLookupsMatchAWalk("added in the middle");
+    Project().cursor = -1;
+    Add(3);
+    ExpectLookupsMatchAWalk("a second notel with id 3, now the first");
+    DeleteNotel(3);
+    EXPECT_EQ((std::count_if(Project().notels.begin(), Project().notels.end(),
+                             [](const Notel& n) { return n.id == 3; })),
+              1);
+    ExpectLookupsMatchAWalk("the first notel with id 3 deleted");
+    DeleteNotel(5);
+    DeleteNotel(1);
+    ExpectLookupsMatchAWalk("deleted at the end and at the front");
+    SetConnection(4, 3);
+    SetConnection(2, 1);
+    QList<int> chain;
+    ConnectionChain(4, chain);
+    EXPECT_EQ(chain, (QList<int>{3, 2})) << "1 is gone, so the chain ends at 2";
+
+    // Undo-like: the project as it was, copied back over the changed one.
+    const ProjectState before = Project();
+    DeleteNotel(2);
+    Add(8);
+    Project() = before;
+    ExpectLookupsMatchAWalk("an earlier copy put back");
+    // A list of the same size copied over it in place keeps its storage.
+    ProjectState other = before;
+    for (Notel& n : other.notels)
+        n.id += 1;
+    Project() = other;
+    ExpectLookupsMatchAWalk("another list of the same size copied in place");
+    std::reverse(Project().notels.begin(), Project().notels.end());
+    NotelStoreChanged();
+    ExpectLookupsMatchAWalk("reordered in place");
+
+    // Loaded from a file that gives two notels one id.
+    Add(4);
+    const QByteArray file = ProjectDocumentText();
+    ResetProject();
+    ExpectLookupsMatchAWalk("reset");
+    ASSERT_TRUE(LoadProjectData(file, QStringLiteral("dup.nxl")));
+    ASSERT_EQ(Project().notels.size(), 5u);
+    ExpectLookupsMatchAWalk("loaded");
+    ResetGlobalState();
+    ExpectLookupsMatchAWalk("global reset");
+    Add(40);
+    ExpectLookupsMatchAWalk("added after the reset");
 }
 
 TEST_F(NotelStoreTest, NotelAtUsesTheIconSizeAndTheCompilationBox) {

@@ -78,6 +78,66 @@ TEST_F(ProjectFileTest, WritesTheDocumentedExampleByteForByte) {
     EXPECT_EQ(ReadAll(Path(QStringLiteral("example.nxl"))), kExample);
 }
 
+// A project that uses every field the file holds, with texts that need every kind of care:
+// markup characters, line breaks, umlauts, characters beyond Latin-1 and beyond the 16-bit
+// range, "]]>" in a text, and characters no XML document can hold.
+void FillEveryFieldProject() {
+    ProjectState& project = Project();
+    project.theme.name = QStringLiteral("Thema \"<&>\" 'ä'\r\nZeile\tTab\rCR €");
+    project.workspaceSize = 2;
+    project.boldBaseType = 1;
+    project.targetWordCount = 80000;
+    project.useDescription = 1;
+    project.useContent = 1;
+    project.compilationEntries = {{0, 7}, {1, 2147483647}, {2, 404}, {3, -5}};
+    AddNotel(120, 48, QStringLiteral("Kapitel 1: Müller & <Söhne> \"AG\" 'x'"),
+             QStringLiteral("Zeile 1\r\nZeile 2\rnur CR\nnur LF\tTab"), 2, 3,
+             QStringLiteral("„Anführung“ – 5 € ]]> und ]]]]> und ]]]>< Ende]]"), 7, -1);
+    AddNotel(-40, -2147483647 - 1, QString(), QString(), 0, 0, QString(), -1, 7);
+    AddNotel(20, 20, QStringLiteral("Compilation"), QString(), COMPILATION_NOTEL_TYPE, 0,
+             QStringLiteral("compiled"), -1, -1);
+    AddNotel(2147483647, 9, QStringLiteral("😀 ß ÿ ĀŁ 中文 \u00A0"),
+             QStringLiteral("a") + QChar(0x01) + QChar(0x0B) + QChar(0xFFFE) + QChar(0xFFFF) +
+                 QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QChar(0xDBFF) +
+                 QChar(0xDFFF) + QStringLiteral("c") + QChar(0x00),
+             99, -3, QStringLiteral("\r\n\r\n  Leer davor\r\n]]>"), 2147483647, 404);
+    AddNotel(1, 2, QStringLiteral(">]]"), QStringLiteral("]"), 16, 16, QStringLiteral("]]"), 8,
+             2147483647);
+}
+
+TEST_F(ProjectFileTest, EveryFieldIsWrittenExactlyAsTheFixtureHolds) {
+    FillEveryFieldProject();
+    const QString path = Path(QStringLiteral("every.nxl"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QByteArray expected = ReadAll(QStringLiteral(TEST_DATA_DIR "/project/every-field.nxl"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ProjectDocumentText(), expected);
+}
+
+// A file of many megabytes is written piece by piece; the pieces join to the same bytes as the
+// document text, and a notel text far larger than a piece is cut nowhere.
+TEST_F(ProjectFileTest, ALargeProjectIsWrittenAsItsDocumentText) {
+    const QString line = QStringLiteral("Über den Bergen ]]> 😀 „Nacht“\r\n");
+    for (int i = 0; i < 3000; ++i)
+        AddNotel(i, i * 3, QStringLiteral("Szene %1 <&>").arg(i), line.repeated(i % 7), i % 17,
+                 i % 4, line.repeated(40 + i % 50), -1, i - 1);
+    AddNotel(5, 5, QStringLiteral("groß"), QString(), 1, 0, line.repeated(300000), -1, -1);
+    for (int i = 0; i < 3000; i += 3)
+        Project().compilationEntries.push_back({i / 3, i});
+    const QString path = Path(QStringLiteral("large.nxl"));
+    ASSERT_TRUE(SaveProjectFile(path));
+    const QByteArray written = ReadAll(path);
+    EXPECT_GT(written.size(), 20 << 20);
+    EXPECT_TRUE(written == ProjectDocumentText());
+    const std::vector<Notel> before = Project().notels;
+    ResetProject();
+    ASSERT_TRUE(LoadProjectFile(path));
+    ASSERT_EQ(Project().notels.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_TRUE(Project().notels[i].content == before[i].content) << i;
+}
+
 TEST_F(ProjectFileTest, AnEmptyProjectWritesEmptyElementTags) {
     ASSERT_TRUE(SaveProjectFile(Path(QStringLiteral("empty.nxl"))));
     const QByteArray text = ReadAll(Path(QStringLiteral("empty.nxl")));

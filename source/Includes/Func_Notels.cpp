@@ -21,6 +21,98 @@ template <typename Walk> auto KeepingCursor(Walk walk) {
     return result;
 }
 
+// The index by id beside the list follows the list through the functions here; a list that
+// changed behind their back (replaced, grown, emptied) is seen by its storage or size at the
+// next lookup and indexed again.
+NotelIdIndex& Index() { return Project().notelIndex; }
+
+bool IndexFollowsList() {
+    const NotelIdIndex& index = Index();
+    const auto& list = Notels();
+    return index.valid && index.data == list.data() && index.size == list.size();
+}
+
+void MarkIndexed() {
+    NotelIdIndex& index = Index();
+    index.data = Notels().data();
+    index.size = Notels().size();
+}
+
+void Reindex() {
+    NotelIdIndex& index = Index();
+    const auto& list = Notels();
+    index.first.clear();
+    index.first.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        index.first.try_emplace(list[i].id, static_cast<int>(i));
+    index.valid = true;
+    MarkIndexed();
+}
+
+// The position of the first notel with this id, or -1.
+int PositionOf(int id) {
+    NotelIdIndex& index = Index();
+    if (!IndexFollowsList())
+        Reindex();
+    auto found = index.first.find(id);
+    if (found == index.first.end())
+        return -1;
+    // A list copied over the old one in place keeps its storage and may keep its size; the
+    // notel found then has another id, and the list is indexed again.
+    if (Notels()[static_cast<size_t>(found->second)].id != id) {
+        Reindex();
+        found = index.first.find(id);
+        if (found == index.first.end())
+            return -1;
+    }
+    return found->second;
+}
+
+// Follows an insertion at `at`: every later position moves up by one, and the new notel is
+// the first with its id unless one stands before it.
+void IndexInserted(size_t at, bool followedBefore) {
+    NotelIdIndex& index = Index();
+    if (!followedBefore) {
+        index.valid = false;
+        return;
+    }
+    const int position = static_cast<int>(at);
+    if (at + 1 < Notels().size())
+        for (auto& entry : index.first)
+            if (entry.second >= position)
+                ++entry.second;
+    const auto [entry, added] = index.first.try_emplace(Notels()[at].id, position);
+    if (!added && entry->second > position)
+        entry->second = position;
+    MarkIndexed();
+}
+
+// Follows the removal of the notel that stood at `at` with this id.
+void IndexRemoved(size_t at, int id, bool followedBefore) {
+    NotelIdIndex& index = Index();
+    if (!followedBefore) {
+        index.valid = false;
+        return;
+    }
+    const int position = static_cast<int>(at);
+    for (auto& entry : index.first)
+        if (entry.second > position)
+            --entry.second;
+    const auto entry = index.first.find(id);
+    if (entry != index.first.end() && entry->second == position) {
+        // A file may give several notels one id: the next of them becomes the first.
+        const auto& list = Notels();
+        size_t next = at;
+        while (next < list.size() && list[next].id != id)
+            ++next;
+        if (next < list.size())
+            entry->second = static_cast<int>(next);
+        else
+            index.first.erase(entry);
+    }
+    MarkIndexed();
+}
+
 // A fresh id from the counter. A file may hold ids up to the top of the int range, and the
 // counter does not go past it: from there on, the lowest id that no notel has is taken.
 int NewNotelId() {
@@ -52,12 +144,9 @@ Notel* CurrentNotel() {
     return &list[static_cast<size_t>(c)];
 }
 
-bool NotelExists(int id) {
-    for (const Notel& n : Notels())
-        if (n.id == id)
-            return true;
-    return false;
-}
+bool NotelExists(int id) { return PositionOf(id) >= 0; }
+
+void NotelStoreChanged() { Index().valid = false; }
 
 const NotelType* ThemeTypeSlot(int type) {
     if (type < 0 || type >= THEME_TYPE_SLOTS)
@@ -99,7 +188,9 @@ int AddNotel(int x, int y, const QString& title, const QString& desc, int type, 
     // The compilation notel is never saved: making it changes nothing worth asking about.
     if (type != COMPILATION_NOTEL_TYPE)
         MarkProjectChanged();
+    const bool followed = IndexFollowsList();
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(n));
+    IndexInserted(at, followed);
     Cursor() = static_cast<int>(at);
     const int added = list[at].id;
     if (counted)
@@ -161,12 +252,10 @@ void SetNotelContent(Notel& n, QString content) {
 }
 
 void SelectNotelById(int id) {
-    const auto& list = Notels();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].id == id) {
-            Cursor() = static_cast<int>(i);
-            return;
-        }
+    const int at = PositionOf(id);
+    if (at >= 0) {
+        Cursor() = at;
+        return;
     }
     ShowMessage(QStringLiteral("Error"), QStringLiteral("Failed: SelectNotelById(id.i = ") +
                                              QString::number(id) + QLatin1Char(')'));
@@ -184,7 +273,9 @@ void DeleteNotel(int id) {
     const int at = Cursor();
     MarkProjectChanged();
     SetNotelContent(list[static_cast<size_t>(at)], QString());
+    const bool followed = IndexFollowsList();
     list.erase(list.begin() + at);
+    IndexRemoved(static_cast<size_t>(at), id, followed);
     Cursor() = at - 1;
     // The compilation must not keep an entry that names the deleted notel.
     auto& entries = Project().compilationEntries;
@@ -199,14 +290,13 @@ void DeleteNotel(int id) {
 }
 
 void SetConnection(int id, int target) {
-    for (Notel& n : Notels()) {
-        if (n.id == id) {
-            if (n.connect_id != target)
-                MarkProjectChanged();
-            n.connect_id = target;
-            return;
-        }
-    }
+    const int at = PositionOf(id);
+    if (at < 0)
+        return;
+    Notel& n = Notels()[static_cast<size_t>(at)];
+    if (n.connect_id != target)
+        MarkProjectChanged();
+    n.connect_id = target;
 }
 
 void Disconnect(int id) { SetConnection(id, -1); }

@@ -1,5 +1,6 @@
 // The notel store: every notel of the open project in one ordered list with a cursor (the
-// current notel), the ids, the connections between notels and the hit test. Other units reach
+// current notel), the ids, the connections between notels and the hit test. Finding a notel by
+// its id takes the same time however many notels there are. Other units reach
 // a notel by making it current with SelectNotelById and then reading CurrentNotel().
 #pragma once
 
@@ -35,6 +36,9 @@ qint64 ProjectWordTotal();
 Notel* CurrentNotel();
 // Whether a notel with this id exists; never moves the cursor.
 bool NotelExists(int id);
+// Lookups by id go through an index beside the list, which the functions here keep up to
+// date. Code that changes ids or the list's order in place, without them, calls this.
+void NotelStoreChanged();
 // The theme slot of a notel type, or null for a type outside the theme's 17 slots.
 const NotelType* ThemeTypeSlot(int type);
 // The icon size used for a notel's box: 32 for the compilation notel, the theme's size of its

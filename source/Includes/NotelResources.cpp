@@ -17,6 +17,13 @@ QHash<QString, QImage>& Images() {
     return images;
 }
 
+// The logo is shown only by the About window: it is decoded when it is first asked for, not
+// while the program starts.
+bool& LogoPending() {
+    static bool pending = false;
+    return pending;
+}
+
 } // namespace
 
 void LoadEmbeddedImages() {
@@ -28,15 +35,23 @@ void LoadEmbeddedImages() {
         images.insert(QString::fromLatin1(name),
                       DecodeIco(LoadResource(QStringLiteral(":/resources/") + QLatin1String(name) +
                                              QStringLiteral(".ico"))));
-    images.insert(QStringLiteral("logo"),
-                  DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
+    LogoPending() = true;
 }
 
-void ResetEmbeddedImages() { Images().clear(); }
+void ResetEmbeddedImages() {
+    Images().clear();
+    LogoPending() = false;
+}
 
 QImage GetImage(const QString& name) {
+    if (LogoPending() && name == QLatin1String("logo")) {
+        LogoPending() = false;
+        Images().insert(name, DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
+    }
     // operator[] adds the empty entry for a name not in the table.
     return Images()[name];
 }
 
-bool HasImageEntry(const QString& name) { return Images().contains(name); }
+bool HasImageEntry(const QString& name) {
+    return Images().contains(name) || (LogoPending() && name == QLatin1String("logo"));
+}

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QString>
 
-// Decodes every embedded picture into the table; one that cannot be decoded leaves its entry
-// without a picture.
+// Decodes every embedded picture into the table (the logo when it is first asked for); one that
+// cannot be decoded leaves its entry without a picture.
 void LoadEmbeddedImages();
 // Empties the table.
 void ResetEmbeddedImages();

@@ -1,6 +1,5 @@
 #include "QuillmarkBackup.h"
 
-#include "Common/SafeFile.h"
 #include "IniFile.h"
 #include "Platform.h"
 #include "QuillmarkAppState.h"
@@ -78,7 +77,7 @@ void BackupTick() {
     const QString path = BackupFilePath(CurrentPlatform().LocalDateTime());
     QString error;
     AppState& app = App();
-    if (WriteFileSafely(path, ProjectDocumentText(), &error)) {
+    if (WriteProjectDocument(path, &error)) {
         app.backupFailureReported = false;
         return;
     }

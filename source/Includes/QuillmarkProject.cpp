@@ -1,5 +1,6 @@
 #include "QuillmarkProject.h"
 
+#include "Func_Notels.h"
 #include "Platform.h"
 #include "ProjectNotifier.h"
 #include "QuillmarkAppState.h"
@@ -46,6 +47,7 @@ void ResetProject() {
     project.notels.clear();
     project.wordTotal = 0;
     project.uncountedNotels = 0;
+    NotelStoreChanged();
     project.cursor = -1;
     // A new project starts with the standard workspace; a loaded or imported one sets its own.
     project.workspaceSize = WORKSPACE_STANDARD;

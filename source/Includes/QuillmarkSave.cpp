@@ -4,9 +4,25 @@
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 
+#include <charconv>
+#include <cstring>
+#include <emmintrin.h>
+#include <functional>
+#include <memory>
+
 namespace {
 
 constexpr char kLineBreak[] = "\r\n";
+constexpr char kSpaces[] = "                ";
+// A file is written in pieces of about this size, while the rest is still being encoded.
+constexpr qsizetype kPieceBytes = 1 << 20;
+// Texts are encoded this many characters at a time, so that a huge text needs no huge buffer.
+constexpr qsizetype kTextSlice = 1 << 16;
+// The most bytes one character of a text can take in the file: three as UTF-8, and a ">" that
+// closes a "]]" takes twelve more for the split of the CDATA section.
+constexpr qsizetype kMaxBytesPerChar = 3 + 12;
+
+constexpr char kSplitSection[] = "]]><![CDATA[";
 
 // Characters that no XML document can hold, not even as a reference: control characters other
 // than tab, line feed and carriage return, the non-characters FFFE and FFFF, and halves of
@@ -20,16 +36,6 @@ bool IsXmlChar(char32_t c) {
 // The text as UTF-8, every character that XML cannot hold replaced by U+FFFD, so that a
 // pasted control character costs that character and not the whole project.
 QByteArray XmlUtf8(const QString& text) {
-    bool clean = true;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u >= 0xD800) {
-            clean = false;
-            break;
-        }
-    }
-    if (clean)
-        return text.toUtf8();
     QString safe;
     safe.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -46,41 +52,84 @@ QByteArray XmlUtf8(const QString& text) {
     return safe.toUtf8();
 }
 
+// A growing byte buffer that appends with a bounds check and a copy, nothing more: the
+// document is mostly many small pieces.
+class Bytes {
+public:
+    explicit Bytes(qsizetype capacity) { Grow(std::max<qsizetype>(capacity, 4096)); }
+
+    qsizetype Size() const { return size_; }
+    const char* Data() const { return data_.get(); }
+    void Clear() { size_ = 0; }
+    // Room for `n` more bytes; End() then says how many of them were used.
+    char* Room(qsizetype n) {
+        if (size_ + n > capacity_)
+            Grow(size_ + n);
+        return data_.get() + size_;
+    }
+    void End(const char* end) { size_ = end - data_.get(); }
+    void Put(const char* s, qsizetype n) {
+        std::memcpy(Room(n), s, size_t(n));
+        size_ += n;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++size_;
+    }
+
+private:
+    void Grow(qsizetype needed) {
+        const qsizetype capacity = std::max(needed, capacity_ * 2);
+        auto grown = std::make_unique<char[]>(size_t(capacity));
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_t(size_));
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;
+    qsizetype size_ = 0;
+    qsizetype capacity_ = 0;
+};
+
 // Builds the document text directly; the layout is that of an element tree written with
-// two-space indentation and CR LF line breaks.
+// two-space indentation and CR LF line breaks. With a sink, the text is handed on in pieces
+// as it grows, and only a piece is held at a time.
 class DocumentWriter {
 public:
-    explicit DocumentWriter(QByteArray& out) : out_(out) {}
+    using Sink = std::function<bool(const char*, qsizetype)>;
+
+    DocumentWriter(Bytes& out, Sink sink = {}) : out_(out), sink_(std::move(sink)) {}
 
     void Line(int depth) {
-        out_.append(kLineBreak);
-        out_.append(QByteArray(depth * 2, ' '));
+        out_.Put(kLineBreak, 2);
+        out_.Put(kSpaces, depth * 2);
     }
 
     void StartTag(const char* name) {
-        out_.append('<');
-        out_.append(name);
+        out_.Put('<');
+        PutName(name);
     }
     void Attribute(const char* name, const QString& value) {
-        out_.append(' ');
-        out_.append(name);
-        out_.append("=\"");
+        out_.Put(' ');
+        PutName(name);
+        out_.Put("=\"", 2);
         AppendEscaped(value);
-        out_.append('"');
+        out_.Put('"');
     }
     void Attribute(const char* name, int value) {
-        out_.append(' ');
-        out_.append(name);
-        out_.append("=\"");
-        out_.append(QByteArray::number(value));
-        out_.append('"');
+        out_.Put(' ');
+        PutName(name);
+        out_.Put("=\"", 2);
+        AppendNumber(value);
+        out_.Put('"');
     }
-    void CloseStart() { out_.append('>'); }
-    void CloseEmpty() { out_.append("/>"); }
+    void CloseStart() { out_.Put('>'); }
+    void CloseEmpty() { out_.Put("/>", 2); }
     void EndTag(const char* name) {
-        out_.append("</");
-        out_.append(name);
-        out_.append('>');
+        out_.Put("</", 2);
+        PutName(name);
+        out_.Put('>');
     }
 
     // A text element: the text in CDATA sections on its own line. "]]>" cannot stand inside
@@ -90,11 +139,9 @@ public:
         StartTag(name);
         CloseStart();
         Line(depth + 1);
-        QByteArray utf8 = XmlUtf8(text);
-        utf8.replace("]]>", "]]]]><![CDATA[>");
-        out_.append("<![CDATA[");
-        out_.append(utf8);
-        out_.append("]]>");
+        out_.Put("<![CDATA[", 9);
+        AppendCdataText(text);
+        out_.Put("]]>", 3);
         Line(depth);
         EndTag(name);
     }
@@ -106,7 +153,105 @@ public:
         CloseEmpty();
     }
 
+    // Hands a full piece to the sink. False once the sink has refused one.
+    bool Pass() {
+        if (sink_ && ok_ && out_.Size() >= kPieceBytes) {
+            ok_ = sink_(out_.Data(), out_.Size());
+            out_.Clear();
+        }
+        return ok_;
+    }
+    // Hands the rest to the sink.
+    bool Finish() {
+        if (sink_ && ok_ && out_.Size() > 0) {
+            ok_ = sink_(out_.Data(), out_.Size());
+            out_.Clear();
+        }
+        return ok_;
+    }
+
 private:
+    void PutName(const char* name) { out_.Put(name, qsizetype(std::strlen(name))); }
+
+    void AppendNumber(int value) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.Put(digits, end - digits);
+    }
+
+    // The text as UTF-8 in one pass: every character that XML cannot hold becomes U+FFFD, and
+    // a "]]>" is split over two sections.
+    void AppendCdataText(QStringView text) {
+        const char16_t* p = text.utf16();
+        const char16_t* const end = p + text.size();
+        char16_t last = 0, beforeLast = 0; // the text's last two characters, for "]]>"
+        while (p < end) {
+            const char16_t* const sliceEnd = p + std::min<qsizetype>(end - p, kTextSlice);
+            char* o = out_.Room((sliceEnd - p) * kMaxBytesPerChar);
+            while (p < sliceEnd) {
+                // Eight printable ASCII characters at a time, the common case of any text.
+                if (sliceEnd - p >= 8) {
+                    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i special =
+                        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                                  _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
+                                     _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
+                    if (_mm_movemask_epi8(special) == 0) {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
+                                         _mm_packus_epi16(units, units));
+                        o += 8;
+                        beforeLast = p[6];
+                        last = p[7];
+                        p += 8;
+                        continue;
+                    }
+                }
+                char16_t u = *p++;
+                if (u >= 0x20 && u < 0x80 && u != '>') {
+                    *o++ = char(u);
+                } else if (u < 0x80) {
+                    if (u == '>' && last == ']' && beforeLast == ']') {
+                        std::memcpy(o, kSplitSection, sizeof kSplitSection - 1);
+                        o += sizeof kSplitSection - 1;
+                        *o++ = '>';
+                    } else if (u == '>' || u == '\t' || u == '\n' || u == '\r') {
+                        *o++ = char(u);
+                    } else {
+                        o = AppendReplacement(o);
+                        u = 0xFFFD;
+                    }
+                } else if (u < 0x800) {
+                    *o++ = char(0xC0 | (u >> 6));
+                    *o++ = char(0x80 | (u & 0x3F));
+                } else if (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)) {
+                    *o++ = char(0xE0 | (u >> 12));
+                    *o++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *o++ = char(0x80 | (u & 0x3F));
+                } else if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                    const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*p++ - 0xDC00);
+                    *o++ = char(0xF0 | (c >> 18));
+                    *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                    *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                    *o++ = char(0x80 | (c & 0x3F));
+                } else {
+                    o = AppendReplacement(o);
+                    u = 0xFFFD;
+                }
+                beforeLast = last;
+                last = u;
+            }
+            out_.End(o);
+            Pass();
+        }
+    }
+
+    static char* AppendReplacement(char* o) {
+        *o++ = char(0xEF);
+        *o++ = char(0xBF);
+        *o++ = char(0xBD);
+        return o;
+    }
+
     // Line breaks and tabs in a value are written as references: written as they are, the
     // reader would get spaces back. A CR LF pair becomes one line feed, which the reader turns
     // into the line break of the file, CR LF again.
@@ -116,69 +261,51 @@ private:
             const char c = utf8[i];
             switch (c) {
             case '\t':
-                out_.append("&#9;");
+                out_.Put("&#9;", 4);
                 break;
             case '\n':
-                out_.append("&#10;");
+                out_.Put("&#10;", 5);
                 break;
             case '\r':
                 if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
-                    out_.append("&#10;");
+                    out_.Put("&#10;", 5);
                     ++i;
                 } else {
-                    out_.append("&#13;");
+                    out_.Put("&#13;", 5);
                 }
                 break;
             case '<':
-                out_.append("&lt;");
+                out_.Put("&lt;", 4);
                 break;
             case '>':
-                out_.append("&gt;");
+                out_.Put("&gt;", 4);
                 break;
             case '&':
-                out_.append("&amp;");
+                out_.Put("&amp;", 5);
                 break;
             case '\'':
-                out_.append("&apos;");
+                out_.Put("&apos;", 6);
                 break;
             case '"':
-                out_.append("&quot;");
+                out_.Put("&quot;", 6);
                 break;
             default:
-                out_.append(c);
+                out_.Put(c);
             }
         }
     }
 
-    QByteArray& out_;
+    Bytes& out_;
+    Sink sink_;
+    bool ok_ = true;
 };
 
-} // namespace
-
-QString WithProjectExtension(const QString& path, bool ignoreCase) {
-    const qsizetype slash =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    QString extension = dot > slash ? path.mid(dot + 1) : QString();
-    if (ignoreCase)
-        extension = extension.toLower();
-    if (extension != QLatin1String("nxl"))
-        return path + QStringLiteral(".nxl");
-    return path;
-}
-
-QByteArray ProjectDocumentText() {
+// Writes the open project's document; false when the writer's sink refused a piece.
+bool WriteDocument(DocumentWriter& w) {
     const ProjectState& project = Project();
-    QByteArray out;
-    qsizetype estimate = 512;
-    for (const Notel& n : project.notels)
-        estimate += 400 + (n.title.size() + n.desc.size() + n.content.size()) * 2;
-    out.reserve(estimate);
-
-    DocumentWriter w(out);
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    out.append(kLineBreak);
-    out.append(kLineBreak);
+    w.StartTag("?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    w.Line(0);
+    w.Line(0);
     w.StartTag("quillmark");
     w.CloseStart();
     w.Line(1);
@@ -214,6 +341,8 @@ QByteArray ProjectDocumentText() {
         w.Line(2);
         w.EndTag("compilation");
     }
+    if (!w.Pass())
+        return false;
 
     w.Line(2);
     w.StartTag("notels");
@@ -241,6 +370,8 @@ QByteArray ProjectDocumentText() {
         w.CloseEmpty();
         w.Line(3);
         w.EndTag("notel");
+        if (!w.Pass())
+            return false;
     }
     if (anyNotel) {
         w.Line(2);
@@ -251,16 +382,56 @@ QByteArray ProjectDocumentText() {
 
     w.Line(1);
     w.EndTag("project");
-    out.append(kLineBreak);
+    w.Line(0);
     w.EndTag("quillmark");
-    out.append(kLineBreak);
-    return out;
+    w.Line(0);
+    return w.Finish();
+}
+
+} // namespace
+
+QString WithProjectExtension(const QString& path, bool ignoreCase) {
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    QString extension = dot > slash ? path.mid(dot + 1) : QString();
+    if (ignoreCase)
+        extension = extension.toLower();
+    if (extension != QLatin1String("nxl"))
+        return path + QStringLiteral(".nxl");
+    return path;
+}
+
+QByteArray ProjectDocumentText() {
+    qsizetype estimate = 512 + kTextSlice * kMaxBytesPerChar;
+    for (const Notel& n : Project().notels)
+        estimate += 400 + (n.title.size() + n.desc.size() + n.content.size()) * 2;
+    Bytes out(estimate);
+    DocumentWriter w(out);
+    WriteDocument(w);
+    return QByteArray(out.Data(), out.Size());
+}
+
+bool WriteProjectDocument(const QString& path, QString* error) {
+    SafeFileWriter file(path);
+    if (!file.Open()) {
+        *error = file.Error();
+        return false;
+    }
+    Bytes piece(kPieceBytes + kTextSlice * kMaxBytesPerChar + 4096);
+    DocumentWriter w(
+        piece, [&file](const char* bytes, qsizetype size) { return file.Write(bytes, size); });
+    if (!WriteDocument(w) || !file.Commit()) {
+        *error = file.Error();
+        return false;
+    }
+    return true;
 }
 
 bool SaveProjectFile(const QString& path) {
     const QString target = WithProjectExtension(path, true);
     QString why;
-    if (!WriteFileSafely(target, ProjectDocumentText(), &why)) {
+    if (!WriteProjectDocument(target, &why)) {
         ShowMessage(QStringLiteral("Error"),
                     QStringLiteral("Couldn not save as:") + target + QLatin1Char('\n') + why);
         return false;

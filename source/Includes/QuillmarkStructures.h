@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 struct Notel {
@@ -57,11 +58,21 @@ struct CompilationEntry {
     int notelId = 0;
 };
 
+// The notel store's index by id, which Func_Notels keeps: the position of the first notel with
+// each id. It is copied with the project, so that a project copied back brings its own index.
+struct NotelIdIndex {
+    std::unordered_map<int, int> first;
+    const Notel* data = nullptr; // the list's storage and size when it was last indexed
+    size_t size = 0;
+    bool valid = false;
+};
+
 struct ProjectState {
     // The notel store: list order is the order of drawing, hit testing and saving.
     std::vector<Notel> notels;
     int cursor = -1;     // index of the current notel, -1 for none
     int nextNotelId = 0; // not reset by ResetProject
+    NotelIdIndex notelIndex;
 
     Theme theme;
 
