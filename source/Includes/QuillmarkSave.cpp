@@ -80,7 +80,7 @@ public:
 private:
     void Grow(qsizetype needed) {
         const qsizetype capacity = std::max(needed, capacity_ * 2);
-        auto grown = std::make_unique<char[]>(size_t(capacity));
+        auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
         if (size_ > 0)
             std::memcpy(grown.get(), data_.get(), size_t(size_));
         data_ = std::move(grown);
