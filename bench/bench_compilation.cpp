@@ -1,12 +1,12 @@
 // Compiling 1,000 and 10,000 entries into the compilation notel, and searching notel texts of
 // 25 and 50 MB in all (with and without case), so that both stay linear in entries and bytes.
+#include "BenchMain.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
 #include "QuillmarkAppState.h"
 #include "SearchAndCompileWindow.h"
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -62,15 +62,4 @@ BENCHMARK(BM_SearchAndCompile)
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ResetCompilationWindow();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, true, ResetCompilationWindow); }

@@ -1,6 +1,7 @@
 // The editor on large contents: one keystroke in the middle of a 100 kB and a 1 MB text, with
 // the refresh of the word count it causes, and opening an editor on 1 and 5 MB until its first
 // paint.
+#include "BenchMain.h"
 #include "Func_Notels.h"
 #include "QuillmarkAppState.h"
 #include "QuillmarkEditor.h"
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextEdit>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -102,15 +102,4 @@ void BM_OpenEditor(benchmark::State& state) {
 BENCHMARK(BM_EditorKeystroke)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEditor)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ResetEditorWindows();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, true, ResetEditorWindows); }

@@ -3,25 +3,20 @@
 // has settled, and then watched for 10 seconds (1 in a smoke run): how often its threads were
 // switched in (each time the process woke up or was put aside) and how much processor time it
 // took, both read from /proc.
+#include "BenchChild.h"
+#include "BenchMain.h"
 #include "BenchProject.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -29,29 +24,13 @@ namespace {
 // caret takes to come to rest.
 constexpr auto kSettle = std::chrono::seconds(7);
 
-void CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
-
 // A working folder with the shipped themes and languages and a project of 1,000 notels.
 struct WorkFolder {
     QTemporaryDir dir;
     std::string project;
 
     WorkFolder() {
-        for (const char* name : {"Themes", "Languages"})
-            CopyFolder(QStringLiteral(QM_DATA_DIR "/") + QLatin1String(name),
-                       dir.filePath(QLatin1String(name)));
+        CopyShippedData(dir.path());
         const QString path = dir.filePath(QStringLiteral("ruhe.nxl"));
         WriteBenchProject(1000, path);
         ResetGlobalState();
@@ -97,23 +76,7 @@ Activity ReadActivity(pid_t pid) {
 
 // Starts `program` in the work folder with its output into `output`; 0 when it failed.
 pid_t Start(const char* program, const std::vector<std::string>& args, const QString& output) {
-    const std::string path = std::string(QM_BENCH_BIN_DIR "/") + program;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = QFile::encodeName(output);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const QByteArray cwd = QFile::encodeName(Folder().dir.path());
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.constData());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : 0;
+    return SpawnInFolder(program, args, output, Folder().dir.path());
 }
 
 bool WaitUntilReady(pid_t pid, const QString& output) {
@@ -170,13 +133,4 @@ void BM_IdleMinimal(benchmark::State& state) { Idle(state, "minimal_widgets", {"
 BENCHMARK(BM_IdleQuillmark)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMinimal)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // Both programs draw without a display, as the tests do.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, false); }

@@ -2,41 +2,22 @@
 // started the same way (both as fresh processes, timed from the outside); opening the generated
 // project of 10,000 and 20,000 notels until the workspace has painted it, with the resident
 // size after the load beside the file's size.
+#include "BenchChild.h"
+#include "BenchMain.h"
 #include "BenchProject.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-void CopyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
 
 // A working folder with the shipped themes and languages, as the program is started in.
 struct WorkFolder {
@@ -44,11 +25,7 @@ struct WorkFolder {
     std::map<int, QString> projects;
     std::map<int, qint64> projectBytes;
 
-    WorkFolder() {
-        for (const char* name : {"Themes", "Languages"})
-            CopyFolder(QStringLiteral(QM_DATA_DIR "/") + QLatin1String(name),
-                       dir.filePath(QLatin1String(name)));
-    }
+    WorkFolder() { CopyShippedData(dir.path()); }
     const QString& Project(int notels) {
         QString& path = projects[notels];
         if (path.isEmpty()) {
@@ -68,25 +45,9 @@ WorkFolder& Folder() {
 // Runs `program` with `args` in the work folder, its output into `output`; returns the wall
 // time from the spawn to its end in seconds, or a negative value when it failed.
 double RunChild(const char* program, const std::vector<std::string>& args, const QString& output) {
-    const std::string path = std::string(QM_BENCH_BIN_DIR "/") + program;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray out = QFile::encodeName(output);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const QByteArray cwd = QFile::encodeName(Folder().dir.path());
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    // The program resolves its themes and languages against the folder it starts in.
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.constData());
-    const int spawned = posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = SpawnInFolder(program, args, output, Folder().dir.path());
+    if (pid == 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -153,13 +114,4 @@ BENCHMARK(BM_OpenProject)->Arg(10000)->Arg(20000)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_StartUpQuillmark)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpMinimal)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    // Both programs draw without a display, as the tests do.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, false); }

@@ -2,6 +2,7 @@
 // store and copying it) with 100, 1,000 and 10,000 notels, each connected to the one before it;
 // beside the rendering of the whole picture alone; and one step of dragging a notel with the
 // mouse: the move, the part of the view it invalidates and the paint that follows.
+#include "BenchMain.h"
 #include "Func_Notels.h"
 #include "Func_NotelsDraw.h"
 #include "QuillmarkAppState.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -121,14 +121,4 @@ BENCHMARK(BM_WorkspacePaint)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_DragStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAllNotels)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, true); }

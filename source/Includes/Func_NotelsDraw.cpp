@@ -231,6 +231,10 @@ const QImage& DrawNotelsIn(const QRect& area) {
         }
     }
 
+    // An empty project draws no title: its paint (the first one at start-up) does not wait for
+    // the title font to be looked up.
+    if (list.empty())
+        return picture;
     // Icons and glyphs are blended pixel by pixel, so clipping them changes nothing within.
     painter.setClipRect(target);
     const QFont font = TitleFont();
