@@ -1,10 +1,5 @@
 #include "WordCount.h"
 
-bool IsWordSeparator(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-           c == QLatin1Char('\r');
-}
-
 int CountWords(const QString& text) {
     // Only spaces are trimmed for the empty test; the walk below treats the other separators.
     qsizetype first = 0;

@@ -3,8 +3,12 @@
 
 #include <QString>
 
-// Spaces, tabs and line breaks end a word.
-bool IsWordSeparator(QChar c);
+// Spaces, tabs and line breaks end a word. Inline: counting a whole project's texts asks it of
+// every character.
+inline bool IsWordSeparator(QChar c) {
+    const char16_t u = c.unicode();
+    return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\n' || u == u'\r');
+}
 // The word count of a text: runs of characters between spaces, tabs and line breaks count
 // when they are two characters or longer; the last run of the text always counts.
 int CountWords(const QString& text);

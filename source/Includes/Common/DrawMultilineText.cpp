@@ -9,8 +9,21 @@
 #include <memory>
 #include <unordered_map>
 
+namespace {
+
 int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
-                        const QFontMetrics& metrics, QList<TextLine>* lines) {
+                        const QFontMetrics& metrics, QList<TextLine>* lines,
+                        QHash<QString, int>* advances) {
+    const auto advanceOf = [&](const QString& s) {
+        if (!advances)
+            return metrics.horizontalAdvance(s);
+        const auto found = advances->constFind(s);
+        if (found != advances->constEnd())
+            return *found;
+        const int advance = metrics.horizontalAdvance(s);
+        advances->insert(s, advance);
+        return advance;
+    };
     const int h = metrics.height();
     if (width <= 0 || height <= 0 || height <= h)
         return 0;
@@ -24,7 +37,7 @@ int LayoutMultilineText(int x, int y, int width, int height, const QString& text
 
     const auto drawPending = [&] {
         if (lines) {
-            const int left = x + width / 2 - metrics.horizontalAdvance(pending) / 2;
+            const int left = x + width / 2 - advanceOf(pending) / 2;
             lines->append({left, static_cast<int>(cy), pending});
         }
         pendingDrawn = true;
@@ -48,12 +61,12 @@ int LayoutMultilineText(int x, int y, int width, int height, const QString& text
             const QString& part = parts[i];
             if (i > 0)
                 newLine(); // the line feed before this part
-            if (cx + metrics.horizontalAdvance(part) > right)
+            if (cx + advanceOf(part) > right)
                 newLine();
             if (cy > bottom)
                 return static_cast<int>(cy);
             const QString withSpace = part + QLatin1Char(' ');
-            cx += metrics.horizontalAdvance(withSpace);
+            cx += advanceOf(withSpace);
             pending += withSpace;
             pendingDrawn = false;
         }
@@ -61,6 +74,19 @@ int LayoutMultilineText(int x, int y, int width, int height, const QString& text
     if (!pendingDrawn)
         drawPending();
     return static_cast<int>(cy);
+}
+
+} // namespace
+
+int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
+                        const QFontMetrics& metrics, QList<TextLine>* lines) {
+    return LayoutMultilineText(x, y, width, height, text, metrics, lines, nullptr);
+}
+
+int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
+                        const QFontMetrics& metrics, QList<TextLine>* lines,
+                        QHash<QString, int>& advances) {
+    return LayoutMultilineText(x, y, width, height, text, metrics, lines, &advances);
 }
 
 int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, const QString& text,
@@ -108,6 +134,7 @@ struct MultilineTextFont {
     int dpiX = 0;
     int dpiY = 0;
     std::unordered_map<BlockKey, MultilineTextBlock, BlockKeyHash> blocks;
+    QHash<QString, int> advances; // of words and lines in deviceFont, shared by the blocks
 };
 
 namespace {
@@ -145,10 +172,11 @@ MultilineTextFont& BlocksFor(const QFont& font, const QPaintDevice* device) {
     return *cache.front();
 }
 
-MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont) {
+MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont,
+                          QHash<QString, int>& advances) {
     const QFontMetrics metrics(deviceFont);
     QList<TextLine> lines;
-    LayoutMultilineText(0, 0, width, height, text, metrics, &lines);
+    LayoutMultilineText(0, 0, width, height, text, metrics, &lines, advances);
     MultilineTextBlock block;
     block.lines.reserve(size_t(lines.size()));
     const int ascent = metrics.ascent();
@@ -156,10 +184,13 @@ MultilineTextBlock LayOut(int width, int height, const QString& text, const QFon
         QStaticText staticText(line.text);
         staticText.setTextFormat(Qt::PlainText);
         block.lines.push_back({QPoint(line.left, line.top), staticText});
+        // The layout measured each line it made.
+        const auto measured = advances.constFind(line.text);
+        const int lineWidth =
+            measured != advances.constEnd() ? *measured : metrics.horizontalAdvance(line.text);
         // The ink may reach beyond the advance (overhangs, italics) and antialiasing one pixel
         // beyond the ink.
-        const QRect advance(line.left, line.top, metrics.horizontalAdvance(line.text),
-                            metrics.height());
+        const QRect advance(line.left, line.top, lineWidth, metrics.height());
         const QRect ink = metrics.boundingRect(line.text).translated(line.left, line.top + ascent);
         block.bounds |= (advance | ink).adjusted(-2, -2, 2, 2);
     }
@@ -178,7 +209,8 @@ const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int widt
     const auto found = cache.blocks.find(key);
     if (found != cache.blocks.end())
         return found->second;
-    return cache.blocks.emplace(std::move(key), LayOut(width, height, text, cache.deviceFont))
+    return cache.blocks
+        .emplace(std::move(key), LayOut(width, height, text, cache.deviceFont, cache.advances))
         .first->second;
 }
 

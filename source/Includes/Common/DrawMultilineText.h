@@ -1,6 +1,7 @@
 // Centred, word-wrapped text in a box: the notel titles on the workspace.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QStaticText>
@@ -27,6 +28,12 @@ struct TextLine {
 // top lies below ends the text. `lines` may be null.
 int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
                         const QFontMetrics& metrics, QList<TextLine>* lines);
+// The same, taking the advance of each word and line from `advances` where it holds them and
+// keeping there those it measures: the same words recur in many titles. `advances` must only
+// ever be used with the one font of `metrics`.
+int LayoutMultilineText(int x, int y, int width, int height, const QString& text,
+                        const QFontMetrics& metrics, QList<TextLine>* lines,
+                        QHash<QString, int>& advances);
 
 // Draws `text` into the box at (x, y) of the given size with the painter's font, in `colour`,
 // leaving the painter's background mode as it is. Returns the top of the last line drawn, the
