@@ -149,6 +149,36 @@ TEST_F(MultilineText, ALineFeedBeyondTheBoxEndsTheText) {
 }
 
 // The drawing itself: the painter's font, the colour, transparent text, no clipping to the box.
+// Titles share one store of measured words and lines per font: laying a title out with it,
+// however many titles filled it before, gives exactly the lines measured afresh.
+TEST_F(MultilineText, AStoreOfMeasuredWordsSharedByManyTitlesChangesNoLine) {
+    const QString texts[] = {
+        QStringLiteral("Szene 1"),
+        QStringLiteral("Szene 12 Szene"),
+        QStringLiteral("Kapitel 3: Das andere Ufer"),
+        QStringLiteral("Ein Wortungetümohnejedenzwischenraum und mehr"),
+        QStringLiteral("Zeile\r\nneue  Zeile\rnoch eine"),
+        QStringLiteral("Szene"),
+        QStringLiteral(""),
+        QStringLiteral("Szene 1"),
+    };
+    QHash<QString, int> advances;
+    for (const int width : {100, 40}) {
+        for (const QString& text : texts) {
+            QList<TextLine> shared;
+            const int r = LayoutMultilineText(3, 7, width, 90, text, fm, &shared, advances);
+            int fresh = -1;
+            const auto expected = Layout(3, 7, width, 90, text, &fresh);
+            EXPECT_EQ(r, fresh) << text.toStdString();
+            std::vector<Line> got;
+            for (const TextLine& l : shared)
+                got.push_back({l.left, l.top, l.text});
+            EXPECT_EQ(got, expected) << text.toStdString() << " in " << width;
+        }
+    }
+    EXPECT_EQ(advances.value(QStringLiteral("Szene ")), Adv(QStringLiteral("Szene ")));
+}
+
 TEST(DrawMultilineTextDrawing, DrawsTheLinesInTheColourAndReachesBelowTheBox) {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
