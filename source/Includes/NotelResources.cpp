@@ -17,11 +17,16 @@ QHash<QString, QImage>& Images() {
     return images;
 }
 
-// The logo is shown only by the About window: it is decoded when it is first asked for, not
-// while the program starts.
-bool& LogoPending() {
-    static bool pending = false;
+// Pictures are decoded when they are first asked for, not while the program starts: most are
+// toolbar icons of windows opened later, and the logo is shown only by the About window.
+QHash<QString, QString>& Pending() { // name -> resource path
+    static QHash<QString, QString> pending;
     return pending;
+}
+
+QImage Decode(const QString& path) {
+    const QByteArray bytes = LoadResource(path);
+    return path.endsWith(QLatin1String(".jpg")) ? DecodeJpeg(bytes) : DecodeIco(bytes);
 }
 
 } // namespace
@@ -30,28 +35,28 @@ void LoadEmbeddedImages() {
     static const char* const kIcons[] = {"new",    "save",   "open", "delete",   "cut",
                                          "copy",   "paste",  "undo", "redo",     "exit",
                                          "saveas", "import", "add",  "selectall"};
-    auto& images = Images();
+    auto& pending = Pending();
     for (const char* name : kIcons)
-        images.insert(QString::fromLatin1(name),
-                      DecodeIco(LoadResource(QStringLiteral(":/resources/") + QLatin1String(name) +
-                                             QStringLiteral(".ico"))));
-    LogoPending() = true;
+        pending.insert(QString::fromLatin1(name), QStringLiteral(":/resources/") +
+                                                      QLatin1String(name) + QStringLiteral(".ico"));
+    pending.insert(QStringLiteral("logo"), QStringLiteral(":/resources/logo.jpg"));
 }
 
 void ResetEmbeddedImages() {
     Images().clear();
-    LogoPending() = false;
+    Pending().clear();
 }
 
 QImage GetImage(const QString& name) {
-    if (LogoPending() && name == QLatin1String("logo")) {
-        LogoPending() = false;
-        Images().insert(name, DecodeJpeg(LoadResource(QStringLiteral(":/resources/logo.jpg"))));
+    if (const auto found = Pending().constFind(name); found != Pending().constEnd()) {
+        const QString path = *found;
+        Pending().erase(found);
+        Images().insert(name, Decode(path));
     }
     // operator[] adds the empty entry for a name not in the table.
     return Images()[name];
 }
 
 bool HasImageEntry(const QString& name) {
-    return Images().contains(name) || (LogoPending() && name == QLatin1String("logo"));
+    return Images().contains(name) || Pending().contains(name);
 }

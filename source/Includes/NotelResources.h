@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QString>
 
-// Decodes every embedded picture into the table (the logo when it is first asked for); one that
-// cannot be decoded leaves its entry without a picture.
+// Enters every embedded picture into the table; each is decoded when it is first asked for, and
+// one that cannot be decoded leaves its entry without a picture.
 void LoadEmbeddedImages();
 // Empties the table.
 void ResetEmbeddedImages();
