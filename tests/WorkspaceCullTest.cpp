@@ -6,6 +6,7 @@
 #include "QuillmarkScroller.h"
 #include "support/FakePlatform.h"
 #include "support/RunningApp.h"
+#include "support/SquareIconTheme.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,22 +24,9 @@ void MakeStale() { Project().workspacePicture.fill(kStale); }
 
 // Icons with a transparent corner and a rim, so blending and order show in the pixels.
 void MakeTheme() {
-    Theme& theme = Project().theme;
-    theme.backgroundColour = 0xF0F8FF;
-    theme.textColour = 0x202020;
-    theme.selectedColour = 0x0000E0;
-    const QColor colours[] = {QColor(230, 80, 60), QColor(70, 150, 220), QColor(90, 180, 90),
-                              QColor(240, 190, 50)};
-    const int sizes[] = {32, 20, 48, 0};
-    for (int i = 0; i < 4; ++i) {
-        NotelType& type = theme.types[static_cast<size_t>(i)];
-        type.name = QStringLiteral("Typ %1").arg(i);
-        type.size = sizes[i];
-        type.icon = QImage(16, 16, QImage::Format_ARGB32);
-        type.icon.fill(colours[i]);
-        QPainter p(&type.icon);
-        p.setPen(colours[i].darker(160));
-        p.drawRect(0, 0, 15, 15);
+    MakeSquareIconTheme({32, 20, 48, 0});
+    for (size_t i = 0; i < 4; ++i) {
+        QPainter p(&Project().theme.types[i].icon);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(0, 0, 5, 5, QColor(0, 0, 0, 0));
         p.fillRect(10, 10, 6, 6, QColor(255, 255, 255, 120));

@@ -6,6 +6,7 @@
 #include "QuillmarkMainWindow.h"
 #include "QuillmarkScroller.h"
 #include "support/FakePlatform.h"
+#include "support/SquareIconTheme.h"
 #include "support/WorkingFolder.h"
 
 #include <QApplication>
@@ -22,26 +23,7 @@ namespace {
 
 const QColor kGrey(128, 128, 128);
 
-// Fills the theme's first types with coloured square icons with a dark rim.
-void MakeSampleTheme() {
-    Theme& theme = Project().theme;
-    theme.backgroundColour = 0xF0F8FF; // a pale blue: red in the lowest byte
-    theme.textColour = 0x202020;
-    theme.selectedColour = 0x0000E0; // red
-    const QColor colours[] = {QColor(230, 80, 60), QColor(70, 150, 220), QColor(90, 180, 90),
-                              QColor(240, 190, 50), QColor(160, 100, 200)};
-    const int sizes[] = {32, 32, 40, 24, 32};
-    for (int i = 0; i < 5; ++i) {
-        NotelType& type = theme.types[static_cast<size_t>(i)];
-        type.name = QStringLiteral("Typ %1").arg(i);
-        type.size = sizes[i];
-        type.icon = QImage(16, 16, QImage::Format_ARGB32);
-        type.icon.fill(colours[i]);
-        QPainter p(&type.icon);
-        p.setPen(colours[i].darker(160));
-        p.drawRect(0, 0, 15, 15);
-    }
-}
+void MakeSampleTheme() { MakeSquareIconTheme({32, 32, 40, 24, 32}); }
 
 // About twenty notels in chains and trees, with long, wrapped and broken titles.
 void MakeSampleNotels() {

@@ -10,36 +10,6 @@
 
 namespace {
 
-// The runs of a text (characters between separators): how many are two characters or longer,
-// and the length of the last one (0 when the text ends with a separator). A character outside
-// the basic plane is one character, not two halves. Inside the control a line separator is a
-// line break too, since it leaves the control as CR LF.
-struct Runs {
-    int longRuns = 0;
-    int lastRun = 0;
-};
-
-Runs CountRuns(QStringView text, bool lineSeparatorBreaks) {
-    Runs runs;
-    int run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (IsWordSeparator(c) || (lineSeparatorBreaks && c == QChar::LineSeparator)) {
-            if (run >= 2)
-                ++runs.longRuns;
-            run = 0;
-        } else {
-            ++run;
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
-        }
-    }
-    if (run >= 2)
-        ++runs.longRuns;
-    runs.lastRun = run;
-    return runs;
-}
-
 // The word count of a document kept paragraph by paragraph: the long runs of each block, in
 // block order, and their sum. Blocks are separated by line breaks, so no run spans two blocks
 // and the whole text's count is the sum plus a last run of one character in the last block.
@@ -47,6 +17,8 @@ class WordTally : public QObject {
 public:
     explicit WordTally(QTextDocument* document) : QObject(document), document_(document) {
         setObjectName(Name());
+        // The event layer reports that a control's text changed, not where and by how much;
+        // only the document's own signal says which blocks to count again.
         connect(document, &QTextDocument::contentsChange, this, &WordTally::Changed);
         Rebuild();
     }
@@ -54,7 +26,8 @@ public:
     static QString Name() { return QStringLiteral("wordTally"); }
 
     int Words() const {
-        return int(sum_) + (CountRuns(document_->lastBlock().text(), true).lastRun == 1 ? 1 : 0);
+        return int(sum_) +
+               (CountWordRuns(document_->lastBlock().text(), true).lastRun == 1 ? 1 : 0);
     }
 
     void Rebuild() {
@@ -67,7 +40,7 @@ public:
 
 private:
     void Append(const QTextBlock& block) {
-        blocks_.push_back(CountRuns(block.text(), true).longRuns);
+        blocks_.push_back(CountWordRuns(block.text(), true).longRuns);
         sum_ += blocks_.back();
     }
 
@@ -94,7 +67,7 @@ private:
         std::vector<int> fresh;
         fresh.reserve(size_t(to - from + 1));
         for (QTextBlock b = first;; b = b.next()) {
-            fresh.push_back(CountRuns(b.text(), true).longRuns);
+            fresh.push_back(CountWordRuns(b.text(), true).longRuns);
             sum_ += fresh.back();
             if (b == last)
                 break;

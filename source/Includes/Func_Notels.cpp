@@ -146,6 +146,11 @@ Notel* CurrentNotel() {
 
 bool NotelExists(int id) { return PositionOf(id) >= 0; }
 
+const Notel* FindNotel(int id) {
+    const int at = PositionOf(id);
+    return at >= 0 ? &Notels()[static_cast<size_t>(at)] : nullptr;
+}
+
 void NotelStoreChanged() { Index().valid = false; }
 
 const NotelType* ThemeTypeSlot(int type) {

@@ -36,6 +36,9 @@ qint64 ProjectWordTotal();
 Notel* CurrentNotel();
 // Whether a notel with this id exists; never moves the cursor.
 bool NotelExists(int id);
+// The first notel with this id in list order, or null; never moves the cursor. Valid until the
+// list changes.
+const Notel* FindNotel(int id);
 // Lookups by id go through an index beside the list, which the functions here keep up to
 // date. Code that changes ids or the list's order in place, without them, calls this.
 void NotelStoreChanged();

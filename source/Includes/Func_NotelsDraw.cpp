@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 
 namespace {
 
@@ -142,26 +141,6 @@ void DrawLook(QPainter& painter, const Notel& n, const NotelLook& look) {
     DrawMultilineTextBlock(painter, look.titleAt.x(), look.titleAt.y(), *look.title, colour);
 }
 
-// The first notel with each id, as a walk of the list would find it; kept while the ids in the
-// list stay the same, which is most paints.
-const std::unordered_map<int, size_t>& FirstWithId(const std::vector<Notel>& list) {
-    static std::vector<int> ids;
-    static std::unordered_map<int, size_t> first;
-    bool same = ids.size() == list.size();
-    for (size_t i = 0; same && i < list.size(); ++i)
-        same = ids[i] == list[i].id;
-    if (!same) {
-        ids.resize(list.size());
-        first.clear();
-        first.reserve(list.size());
-        for (size_t i = 0; i < list.size(); ++i) {
-            ids[i] = list[i].id;
-            first.emplace(list[i].id, i);
-        }
-    }
-    return first;
-}
-
 // Whether what the notel draws may reach rows of `target`: its icon from y down, its title's
 // lines from below the icon to at most a line below the title box, and any glyph's ink a line
 // beyond that at the most. Ruling a notel out here saves looking its title up.
@@ -170,13 +149,6 @@ bool MayMeetRows(const Notel& n, const QRect& target, int lineHeight) {
     const qint64 top = qint64(n.y) - lineHeight;
     const qint64 bottom = qint64(n.y) + std::max<qint64>(size, 100 + 3 * qint64(lineHeight));
     return top <= target.bottom() && bottom >= target.top();
-}
-
-const Notel* FirstNotelWithId(const std::vector<Notel>& list, int id) {
-    for (const Notel& n : list)
-        if (n.id == id)
-            return &n;
-    return nullptr;
 }
 
 } // namespace
@@ -212,23 +184,17 @@ const QImage& DrawNotelsIn(const QRect& area) {
     // The lines are not clipped: a line cut to a box may step through other pixels than the
     // whole line, and each of them must come out exactly as in a whole rendering. What they
     // spill beyond `target` is never shown.
-    bool connected = false;
-    for (const Notel& n : list)
-        connected = connected || n.connect_id != -1;
-    if (connected) {
-        const int extent = std::max(picture.width(), picture.height());
-        const std::unordered_map<int, size_t>& firstWithId = FirstWithId(list);
-        painter.setPen(QPen(CONNECTION_GREY, 1));
-        for (const Notel& from : list) {
-            if (from.connect_id == -1)
-                continue;
-            const auto found = firstWithId.find(from.connect_id);
-            if (found == firstWithId.end())
-                continue; // a connection from a file naming no notel draws nothing
-            const Segment segment = ConnectionSegment(from, list[found->second]);
-            if (SegmentBounds(segment).intersects(target))
-                DrawSegment(painter, segment, extent);
-        }
+    const int extent = std::max(picture.width(), picture.height());
+    painter.setPen(QPen(CONNECTION_GREY, 1));
+    for (const Notel& from : list) {
+        if (from.connect_id == -1)
+            continue;
+        const Notel* to = FindNotel(from.connect_id);
+        if (!to)
+            continue; // a connection from a file naming no notel draws nothing
+        const Segment segment = ConnectionSegment(from, *to);
+        if (SegmentBounds(segment).intersects(target))
+            DrawSegment(painter, segment, extent);
     }
 
     // An empty project draws no title: its paint (the first one at start-up) does not wait for
@@ -265,10 +231,10 @@ QRect NotelAndLinesBounds(const Notel& n) {
     const std::vector<Notel>& list = Project().notels;
     QRect bounds = NotelDrawBounds(n);
     if (n.connect_id != -1)
-        if (const Notel* to = FirstNotelWithId(list, n.connect_id))
+        if (const Notel* to = FindNotel(n.connect_id))
             bounds |= SegmentBounds(ConnectionSegment(n, *to));
     // Lines to it end at the first notel with its id, which is it unless ids repeat.
-    if (const Notel* to = FirstNotelWithId(list, n.id))
+    if (const Notel* to = FindNotel(n.id))
         for (const Notel& from : list)
             if (from.connect_id == n.id)
                 bounds |= SegmentBounds(ConnectionSegment(from, *to));

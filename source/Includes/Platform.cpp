@@ -63,7 +63,8 @@ public:
             dialog.setDefaultSuffix(RequesterFilterSuffix(filter));
         };
         followFilter(dialog.selectedNameFilter());
-        // The file dialog's own signal: it is no control of the program's windows.
+        // The file dialog's own signal: the requester is Qt's dialog, none of the program's
+        // windows, so the event layer has no message for its filter choice.
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
         if (dialog.exec() != QDialog::Accepted)
             return QString();

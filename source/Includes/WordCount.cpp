@@ -1,26 +1,28 @@
 #include "WordCount.h"
 
-int CountWords(const QString& text) {
-    // Only spaces are trimmed for the empty test; the walk below treats the other separators.
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == QLatin1Char(' '))
-        ++first;
-    if (first == text.size())
-        return 0;
-    int words = 0;
+WordRuns CountWordRuns(QStringView text, bool lineSeparatorBreaks) {
+    WordRuns runs;
     int run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (IsWordSeparator(c)) {
+        if (IsWordSeparator(c) || (lineSeparatorBreaks && c == QChar::LineSeparator)) {
             if (run >= 2)
-                ++words;
+                ++runs.longRuns;
             run = 0;
         } else {
             ++run;
-            // A character outside the basic plane is one character, not two halves.
             if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
                 ++i;
         }
     }
-    return run == 0 ? words : words + 1;
+    if (run >= 2)
+        ++runs.longRuns;
+    runs.lastRun = run;
+    return runs;
+}
+
+int CountWords(const QString& text) {
+    // The last run always counts, also when it is a single character.
+    const WordRuns runs = CountWordRuns(text);
+    return runs.longRuns + (runs.lastRun == 1 ? 1 : 0);
 }
