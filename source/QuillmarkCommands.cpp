@@ -43,8 +43,7 @@ bool MayDiscardProject() {
         App().mainWindow);
     switch (answer) {
     case SaveChangesAnswer::Save:
-        CommitAllEditors();
-        SaveProject();
+        CommandSave();
         // A cancelled save requester or a failed save throws nothing away.
         return !Project().changed;
     case SaveChangesAnswer::Discard:
