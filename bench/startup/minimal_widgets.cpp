@@ -1,6 +1,7 @@
 // The smallest Qt Widgets program with the kind of window Quillmark opens (a menu bar, a status
-// bar, a scroll area): it ends as soon as the content of its scroll area has painted, so timing its
-// run from the outside gives the start-up cost any Qt Widgets program pays. Given "--stay", it
+// bar, a scroll area, at the size Quillmark's main window first opens at): it ends as soon as the
+// content of its scroll area has painted, so timing its run from the outside gives the start-up
+// cost any Qt Widgets program with such a window pays. Given "--stay", it
 // prints "ready" after that paint and stays open instead, for counting the wake-ups of a program
 // at rest.
 #include <QApplication>
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     EndAfterPaint end;
     end.stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     content->installEventFilter(&end);
-    window.resize(400, 400);
+    window.resize(600, 600); // as Quillmark without a remembered size
     window.show();
     QTimer::singleShot(end.stay ? 300000 : 20000, [] { std::_Exit(2); });
     return QApplication::exec();
