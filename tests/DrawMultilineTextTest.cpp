@@ -179,6 +179,58 @@ TEST_F(MultilineText, AStoreOfMeasuredWordsSharedByManyTitlesChangesNoLine) {
     EXPECT_EQ(advances.value(QStringLiteral("Szene ")), Adv(QStringLiteral("Szene ")));
 }
 
+// A title laid out once for the workspace (each paragraph shaped as a whole) has the lines
+// LayoutMultilineText gives, and draws the pixels DrawMultilineText draws.
+TEST_F(MultilineText, ALaidOutBlockHasTheLinesAndThePixelsOfTheTextDrawnAfresh) {
+    const QString texts[] = {
+        QStringLiteral("Szene 12345"),
+        QStringLiteral("Szene 12 am Fluss"),
+        QStringLiteral("Kapitel 3: Das andere Ufer"),
+        QStringLiteral("Ein Wortungetümohnejedenzwischenraum und mehr"),
+        QStringLiteral("Zeile\r\nneue  Zeile\rnoch eine"),
+        QStringLiteral("a\n\nb "),
+        QStringLiteral(" führend und „Anführung“ – Strich"),
+        QStringLiteral("W W W W W W W W W W W W W W W W"),
+        QStringLiteral(""),
+    };
+    QImage device(1, 1, QImage::Format_RGB32);
+    MultilineTextFont& cache = MultilineTextCacheFor(TitleFont(), &device);
+    for (const QSize box : {QSize(100, 95), QSize(40, 90), QSize(100, 2 * h)}) {
+        for (const QString& text : texts) {
+            const std::vector<Line> expected = Layout(0, 0, box.width(), box.height(), text);
+            const MultilineTextBlock& block =
+                CachedMultilineText(cache, box.width(), box.height(), text);
+            std::vector<Line> got;
+            for (const MultilineTextBlock::Line& l : block.lines)
+                got.push_back({l.topLeft.x(), l.topLeft.y(), l.text});
+            EXPECT_EQ(got, expected) << text.toStdString() << " in " << box.width();
+
+            const auto drawn = [&](bool asBlock) {
+                QImage image(300, 200, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setFont(TitleFont());
+                if (asBlock)
+                    DrawMultilineTextBlock(painter, 100, 20, block, Qt::darkBlue);
+                else
+                    DrawMultilineText(painter, 100, 20, box.width(), box.height(), text,
+                                      Qt::darkBlue);
+                painter.end();
+                return image;
+            };
+            const QImage fresh = drawn(false);
+            EXPECT_EQ(drawn(true), fresh) << text.toStdString() << " in " << box.width();
+            // Every pixel drawn lies within the block's bounds.
+            QImage outside = fresh;
+            QPainter(&outside).fillRect(block.bounds.translated(100, 20), Qt::white);
+            QImage blank(300, 200, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            EXPECT_EQ(outside, blank) << text.toStdString() << " in " << box.width();
+        }
+    }
+    TrimMultilineTextCache(0);
+}
+
 TEST(DrawMultilineTextDrawing, DrawsTheLinesInTheColourAndReachesBelowTheBox) {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
