@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -180,20 +182,28 @@ struct ShapedParagraph {
     QTextLayout layout;
     QTextLine line;
 
+    mutable std::vector<qreal> x; // where each character starts, looked up once; NaN until then
+
     ShapedParagraph(const QString& paragraph, const QFont& font)
-        : text(paragraph + QLatin1Char(' ')), layout(text, font) {
+        : text(paragraph + QLatin1Char(' ')), layout(text, font),
+          x(size_t(text.size()) + 1, std::numeric_limits<qreal>::quiet_NaN()) {
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(option);
+        layout.setCacheEnabled(true); // else the glyphs are dropped at endLayout, shaped anew later
         layout.beginLayout();
         line = layout.createLine();
         layout.endLayout();
     }
     qsizetype Size() const { return text.size() - 1; } // the paragraph's own
-    // The advance of the text from `from` to `to`.
-    int Advance(qsizetype from, qsizetype to) const {
-        return qRound(line.cursorToX(int(to)) - line.cursorToX(int(from)));
+    qreal X(qsizetype i) const {
+        qreal& at = x[size_t(i)];
+        if (std::isnan(at))
+            at = line.cursorToX(int(i));
+        return at;
     }
+    // The advance of the text from `from` to `to`.
+    int Advance(qsizetype from, qsizetype to) const { return qRound(X(to) - X(from)); }
 };
 
 MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont) {
@@ -233,7 +243,7 @@ MultilineTextBlock LayOut(int width, int height, const QString& text, const QFon
         const qsizetype end = pendingTo;
         line.text = p.text.mid(pendingFrom, end - pendingFrom);
         // The glyphs of the line, moved so that the line starts at 0 on the baseline at 0.
-        const QPointF shift(-p.line.cursorToX(int(pendingFrom)), -(p.line.y() + p.line.ascent()));
+        const QPointF shift(-p.X(pendingFrom), -(p.line.y() + p.line.ascent()));
         QRectF ink;
         if (end > pendingFrom) {
             for (QGlyphRun run : p.layout.glyphRuns(int(pendingFrom), int(end - pendingFrom))) {
