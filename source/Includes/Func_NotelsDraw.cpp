@@ -251,8 +251,13 @@ void PaintWorkspace(QPainter& painter, const QRect& area, const QSize& pictureSi
     // device before stepping it, and a cut line may step through other pixels than the whole
     // one. Worked out from the ends alone, each pixel comes out the same in any part painted
     // and on any device.
+    // A line with both ends within `target` lies within the device and is drawn uncut by the
+    // painter, stepping through the same pixels (a test holds the two to each other): the
+    // painter steps it faster. Not so where the device has pixels of another size.
+    const bool painterSteps = painter.deviceTransform().type() <= QTransform::TxTranslate;
     const int extent = std::max(pictureSize.width(), pictureSize.height());
     std::vector<QRect> runs;
+    std::vector<QLine> uncut;
     for (const Notel& from : list) {
         if (from.connect_id == -1)
             continue;
@@ -260,9 +265,28 @@ void PaintWorkspace(QPainter& painter, const QRect& area, const QSize& pictureSi
         if (!to)
             continue; // a connection from a file naming no notel draws nothing
         const Segment segment = ConnectionSegment(from, *to);
-        Segment inRange;
-        if (SegmentBounds(segment).intersects(target) && SegmentInRange(segment, extent, inRange))
-            AddSegmentRuns(inRange, target, runs);
+        Segment s;
+        if (!SegmentBounds(segment).intersects(target) || !SegmentInRange(segment, extent, s))
+            continue;
+        const QPoint p1(int(s.x1), int(s.y1)), p2(int(s.x2), int(s.y2));
+        if (painterSteps && target.contains(p1) && target.contains(p2))
+            uncut.emplace_back(p1, p2);
+        else
+            AddSegmentRuns(s, target, runs);
+    }
+    // Runs of one pixel (most of a steep line's) are cheaper to the painter as points.
+    std::vector<QPoint> points;
+    if (painterSteps) {
+        const auto single = [](const QRect& run) { return run.width() == 1 && run.height() == 1; };
+        for (const QRect& run : runs)
+            if (single(run))
+                points.push_back(run.topLeft());
+        runs.erase(std::remove_if(runs.begin(), runs.end(), single), runs.end());
+    }
+    if (!uncut.empty() || !points.empty()) {
+        painter.setPen(QPen(CONNECTION_GREY, 1));
+        painter.drawLines(uncut.data(), int(uncut.size()));
+        painter.drawPoints(points.data(), int(points.size()));
     }
     if (!runs.empty()) {
         painter.setPen(Qt::NoPen);
