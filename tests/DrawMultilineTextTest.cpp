@@ -231,6 +231,51 @@ TEST_F(MultilineText, ALaidOutBlockHasTheLinesAndThePixelsOfTheTextDrawnAfresh) 
     TrimMultilineTextCache(0);
 }
 
+// How far a title may reach sideways is told without laying it out, and never too short: a
+// notel whose title cannot reach the painted area is passed over on that alone.
+TEST(MultilineTextReachTest, ATitleNeverReachesFartherSidewaysThanTold) {
+    QFont bold = TitleFont();
+    bold.setBold(true);
+    QFont italic = TitleFont();
+    italic.setItalic(true);
+    italic.setPointSize(16);
+    const QString texts[] = {
+        QStringLiteral("Szene 12345"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"),
+        QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän fährt"),
+        QStringLiteral("W W W W W W W W W W W W W W W W W W W W"),
+        QStringLiteral("a          b"),
+        QStringLiteral("Zeile\r\nÄußerst  lange Überschrift\rnoch eine"),
+        QStringLiteral("fi fl ffi AV To Ty"),
+        QString(),
+    };
+    QImage device(1, 1, QImage::Format_RGB32);
+    for (const QFont& font : {TitleFont(), bold, italic}) {
+        MultilineTextFont& cache = MultilineTextCacheFor(font, &device);
+        for (const int width : {100, 30}) {
+            for (const QString& text : texts) {
+                const int reach = MultilineTextReach(cache, width, text);
+                ASSERT_GE(reach, 0) << text.toStdString();
+                const QRect bounds = CachedMultilineText(cache, width, 1000, text).bounds;
+                if (bounds.isEmpty())
+                    continue;
+                EXPECT_GE(bounds.left(), width / 2 - reach) << text.toStdString();
+                EXPECT_LE(bounds.right(), width / 2 + reach) << text.toStdString();
+            }
+        }
+    }
+    // Where other fonts may stand in, or the font spaces its letters, it cannot be told.
+    MultilineTextFont& plain = MultilineTextCacheFor(TitleFont(), &device);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("„Streit“")), -1);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("日本")), -1);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("Tab\there")), -1);
+    QFont spaced = TitleFont();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    EXPECT_EQ(MultilineTextReach(MultilineTextCacheFor(spaced, &device), 100, QStringLiteral("a")),
+              -1);
+    TrimMultilineTextCache(0);
+}
+
 TEST(DrawMultilineTextDrawing, DrawsTheLinesInTheColourAndReachesBelowTheBox) {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -218,6 +218,24 @@ bool MayMeetRows(const Notel& n, const QRect& target, int lineHeight) {
     return top <= target.bottom() && bottom >= target.top();
 }
 
+// Whether what the notel draws may reach columns of `target`: its icon, and its title no
+// farther sideways than MultilineTextReach tells. Ruling a notel out here saves laying its title
+// out; a title laid out already has its bounds at hand.
+bool MayMeetColumns(const Notel& n, const QRect& target, MultilineTextFont& titles) {
+    const qint64 size = NotelDrawSize(n);
+    if (size > 0 && qint64(n.x) <= target.right() && qint64(n.x) + size > target.left())
+        return true;
+    if (!InDrawRange(size))
+        return true; // LookOf decides
+    if (FindMultilineText(titles, 100, 100 - (int(size) + 5), n.title))
+        return true; // its bounds decide
+    const int reach = MultilineTextReach(titles, 100, n.title);
+    if (reach < 0)
+        return true;
+    const qint64 middle = qint64(n.x) - 50 + 50; // of the title box, 100 wide from x - 50
+    return middle - reach <= target.right() && middle + reach >= target.left();
+}
+
 } // namespace
 
 QFont TitleFont() {
@@ -308,7 +326,7 @@ void PaintWorkspace(QPainter& painter, const QRect& area, const QSize& pictureSi
         MultilineTextFont& titles = MultilineTextCacheFor(font, painter.device());
         const int lineHeight = painter.fontMetrics().height();
         for (const Notel& n : list) {
-            if (!MayMeetRows(n, target, lineHeight))
+            if (!MayMeetRows(n, target, lineHeight) || !MayMeetColumns(n, target, titles))
                 continue;
             const NotelLook look = LookOf(n, titles);
             if (look.Bounds().intersects(target))

@@ -137,6 +137,10 @@ struct MultilineTextFont {
     int dpiX = 0;
     int dpiY = 0;
     std::unordered_map<BlockKey, MultilineTextBlock, BlockKeyHash> blocks;
+    // The advance of each Latin-1 character on its own, and whether the font is one whose text
+    // is no wider than its characters' advances: measured at the first need.
+    std::vector<int> latin1;
+    bool plainWidths = false;
 };
 
 namespace {
@@ -315,6 +319,48 @@ const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int widt
         return found->second;
     return cache.blocks.emplace(std::move(key), LayOut(width, height, text, cache.deviceFont))
         .first->second;
+}
+
+const MultilineTextBlock* FindMultilineText(MultilineTextFont& cache, int width, int height,
+                                            const QString& text) {
+    const auto found = cache.blocks.find(BlockKey{text, width, height});
+    return found != cache.blocks.end() ? &found->second : nullptr;
+}
+
+int MultilineTextReach(MultilineTextFont& cache, int width, const QString& text) {
+    if (cache.latin1.empty()) {
+        const QFont& font = cache.deviceFont;
+        cache.plainWidths = font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
+                            font.capitalization() == QFont::MixedCase &&
+                            font.stretch() == QFont::AnyStretch;
+        const QFontMetrics metrics(font);
+        cache.latin1.resize(256);
+        for (int c = 0; c < 256; ++c)
+            cache.latin1[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    }
+    if (!cache.plainWidths)
+        return -1;
+    // A line is words that fit the box with the spaces after them, or one wider word with its
+    // space; its advance may differ from the sum of its words' by half a pixel for each word at
+    // most. A word is no wider than its characters on their own with two pixels for each
+    // (kerning and rounding), glyphs reach at most a line height beyond their advance, and the
+    // bounds add two pixels.
+    const int space = cache.latin1[' '] + 2 + int(text.size() / 2) + 2;
+    int widest = 0;
+    int word = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || (u < 32 && u != '\r' && u != '\n') || (u >= 127 && u < 160))
+            return -1; // other fonts may stand in for it, or it may draw something
+        if (u == ' ' || u == '\r' || u == '\n') {
+            word = 0;
+            continue;
+        }
+        word += cache.latin1[u] + 2;
+        widest = std::max(widest, word);
+    }
+    const int line = std::max(width, widest) + space;
+    return line / 2 + 2 + QFontMetrics(cache.deviceFont).height() + 2;
 }
 
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,

@@ -71,6 +71,14 @@ MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* 
 // TrimMultilineTextCache clears the cache.
 const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
                                               const QString& text);
+// The block of `text` in a box of this size if it was laid out already, else null.
+const MultilineTextBlock* FindMultilineText(MultilineTextFont& cache, int width, int height,
+                                            const QString& text);
+// How far the block of `text` in a box of `width` may reach sideways from the middle of the box
+// at most (its bounds included), told without laying it out; -1 where it cannot be told so:
+// characters beyond Latin-1 (another font may stand in for them), letter or word spacing,
+// capitals of another kind or a stretched font.
+int MultilineTextReach(MultilineTextFont& cache, int width, const QString& text);
 // The same in one call.
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
                                               const QFont& font, const QPaintDevice* device);
