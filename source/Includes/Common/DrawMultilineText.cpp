@@ -250,7 +250,7 @@ MultilineTextBlock LayOut(int width, int height, const QString& text, const QFon
         const QPointF shift(-p.X(pendingFrom), -(p.line.y() + p.line.ascent()));
         QRectF ink;
         if (end > pendingFrom) {
-            for (QGlyphRun run : p.layout.glyphRuns(int(pendingFrom), int(end - pendingFrom))) {
+            for (QGlyphRun run : p.line.glyphRuns(int(pendingFrom), int(end - pendingFrom))) {
                 QList<QPointF> positions = run.positions();
                 for (QPointF& position : positions)
                     position += shift;
