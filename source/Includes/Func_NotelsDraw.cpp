@@ -232,7 +232,7 @@ bool MayMeetColumns(const Notel& n, const QRect& target, MultilineTextFont& titl
     const int reach = MultilineTextReach(titles, 100, n.title);
     if (reach < 0)
         return true;
-    const qint64 middle = qint64(n.x) - 50 + 50; // of the title box, 100 wide from x - 50
+    const qint64 middle = n.x; // of the title box, 100 wide from x - 50
     return middle - reach <= target.right() && middle + reach >= target.left();
 }
 
@@ -265,13 +265,12 @@ void PaintWorkspace(QPainter& painter, const QRect& area, const QSize& pictureSi
     painter.save();
     painter.fillRect(target, ColourToQColor(project.theme.backgroundColour));
 
-    // The lines are stepped out here rather than by the painter: the painter cuts a line to its
-    // device before stepping it, and a cut line may step through other pixels than the whole
-    // one. Worked out from the ends alone, each pixel comes out the same in any part painted
-    // and on any device.
-    // A line with both ends within `target` lies within the device and is drawn uncut by the
-    // painter, stepping through the same pixels (a test holds the two to each other): the
-    // painter steps it faster. Not so where the device has pixels of another size.
+    // A line reaching beyond `target` is stepped out here rather than by the painter: the
+    // painter cuts a line to its device before stepping it, and a cut line may step through other
+    // pixels than the whole one. Worked out from the ends alone, each pixel comes out the same in
+    // any part painted and on any device. A line with both ends within `target` lies within the
+    // device, and the painter, drawing it uncut, steps through the same pixels faster (a test
+    // holds the two to each other); not so where the device's pixels are not the picture's.
     const bool painterSteps = painter.deviceTransform().type() <= QTransform::TxTranslate;
     const int extent = std::max(pictureSize.width(), pictureSize.height());
     std::vector<QRect> runs;
@@ -301,11 +300,11 @@ void PaintWorkspace(QPainter& painter, const QRect& area, const QSize& pictureSi
                 points.push_back(run.topLeft());
         runs.erase(std::remove_if(runs.begin(), runs.end(), single), runs.end());
     }
-    if (!uncut.empty() || !points.empty()) {
-        painter.setPen(QPen(CONNECTION_GREY, 1));
+    painter.setPen(QPen(CONNECTION_GREY, 1));
+    if (!uncut.empty())
         painter.drawLines(uncut.data(), int(uncut.size()));
+    if (!points.empty())
         painter.drawPoints(points.data(), int(points.size()));
-    }
     if (!runs.empty()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(CONNECTION_GREY);
