@@ -193,6 +193,29 @@ TEST_F(WorkspaceCullTest, ALaidOutTitleFollowsEveryChangeOfTheFontAndOfItsText) 
     EXPECT_NE(renamed, before);
 }
 
+// On a device whose pixels are smaller than the picture's (a scaled painter), every line is
+// stepped out by the program: each picture pixel of a line becomes a whole block of the device's,
+// as the picture itself would show scaled, in a whole paint and in a part.
+TEST_F(WorkspaceCullTest, OnAScaledPainterTheLinesAreThePictureScaled) {
+    for (NotelType& type : Project().theme.types)
+        type.icon = QImage(); // the lines alone: glyphs and icons are drawn anew at the scale
+    for (Notel& n : Project().notels)
+        n.title.clear();
+    const QImage expected =
+        FullRendering().scaled(2000, 2000, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (const QRect& area : {QRect(0, 0, 1000, 1000), QRect(137, 260, 300, 200)}) {
+        QImage scaled(2000, 2000, QImage::Format_RGB32);
+        scaled.fill(kStale);
+        {
+            QPainter painter(&scaled);
+            painter.scale(2, 2);
+            PaintWorkspace(painter, area, QSize(1000, 1000));
+        }
+        const QRect shown(area.topLeft() * 2, area.size() * 2);
+        EXPECT_EQ(scaled.copy(shown), expected.copy(shown)) << area.x() << "," << area.y();
+    }
+}
+
 // The connection lines are stepped out by the program itself, so that a part has the pixels of
 // the whole line whatever the device and the part: they are the pixels QPainter draws for the
 // whole line on a device that holds it.
