@@ -1,7 +1,7 @@
-// One full paint of the workspace view (rendering the visible part of the picture from the notel
-// store and copying it) with 100, 1,000 and 10,000 notels, each connected to the one before it;
-// beside the rendering of the whole picture alone; and one step of dragging a notel with the
-// mouse: the move, the part of the view it invalidates and the paint that follows.
+// One full paint of the workspace view (painting what it shows straight from the notel store)
+// with 100, 1,000 and 10,000 notels, each connected to the one before it; beside the rendering
+// of the whole picture alone; and one step of dragging a notel with the mouse: the move, the
+// part of the view it invalidates and the paint that follows.
 #include "BenchMain.h"
 #include "Func_Notels.h"
 #include "Func_NotelsDraw.h"

@@ -179,6 +179,103 @@ TEST_F(MultilineText, AStoreOfMeasuredWordsSharedByManyTitlesChangesNoLine) {
     EXPECT_EQ(advances.value(QStringLiteral("Szene ")), Adv(QStringLiteral("Szene ")));
 }
 
+// A title laid out once for the workspace (each paragraph shaped as a whole) has the lines
+// LayoutMultilineText gives, and draws the pixels DrawMultilineText draws.
+TEST_F(MultilineText, ALaidOutBlockHasTheLinesAndThePixelsOfTheTextDrawnAfresh) {
+    const QString texts[] = {
+        QStringLiteral("Szene 12345"),
+        QStringLiteral("Szene 12 am Fluss"),
+        QStringLiteral("Kapitel 3: Das andere Ufer"),
+        QStringLiteral("Ein Wortungetümohnejedenzwischenraum und mehr"),
+        QStringLiteral("Zeile\r\nneue  Zeile\rnoch eine"),
+        QStringLiteral("a\n\nb "),
+        QStringLiteral(" führend und „Anführung“ – Strich"),
+        QStringLiteral("W W W W W W W W W W W W W W W W"),
+        QStringLiteral(""),
+    };
+    QImage device(1, 1, QImage::Format_RGB32);
+    MultilineTextFont& cache = MultilineTextCacheFor(TitleFont(), &device);
+    for (const QSize box : {QSize(100, 95), QSize(40, 90), QSize(100, 2 * h)}) {
+        for (const QString& text : texts) {
+            const std::vector<Line> expected = Layout(0, 0, box.width(), box.height(), text);
+            const MultilineTextBlock& block =
+                CachedMultilineText(cache, box.width(), box.height(), text);
+            std::vector<Line> got;
+            for (const MultilineTextBlock::Line& l : block.lines)
+                got.push_back({l.topLeft.x(), l.topLeft.y(), l.text});
+            EXPECT_EQ(got, expected) << text.toStdString() << " in " << box.width();
+
+            const auto drawn = [&](bool asBlock) {
+                QImage image(300, 200, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setFont(TitleFont());
+                if (asBlock)
+                    DrawMultilineTextBlock(painter, 100, 20, block, Qt::darkBlue);
+                else
+                    DrawMultilineText(painter, 100, 20, box.width(), box.height(), text,
+                                      Qt::darkBlue);
+                painter.end();
+                return image;
+            };
+            const QImage fresh = drawn(false);
+            EXPECT_EQ(drawn(true), fresh) << text.toStdString() << " in " << box.width();
+            // Every pixel drawn lies within the block's bounds.
+            QImage outside = fresh;
+            QPainter(&outside).fillRect(block.bounds.translated(100, 20), Qt::white);
+            QImage blank(300, 200, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            EXPECT_EQ(outside, blank) << text.toStdString() << " in " << box.width();
+        }
+    }
+    TrimMultilineTextCache(0);
+}
+
+// How far a title may reach sideways is told without laying it out, and never too short: a
+// notel whose title cannot reach the painted area is passed over on that alone.
+TEST(MultilineTextReachTest, ATitleNeverReachesFartherSidewaysThanTold) {
+    QFont bold = TitleFont();
+    bold.setBold(true);
+    QFont italic = TitleFont();
+    italic.setItalic(true);
+    italic.setPointSize(16);
+    const QString texts[] = {
+        QStringLiteral("Szene 12345"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWW"),
+        QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitän fährt"),
+        QStringLiteral("W W W W W W W W W W W W W W W W W W W W"),
+        QStringLiteral("a          b"),
+        QStringLiteral("Zeile\r\nÄußerst  lange Überschrift\rnoch eine"),
+        QStringLiteral("fi fl ffi AV To Ty"),
+        QString(),
+    };
+    QImage device(1, 1, QImage::Format_RGB32);
+    for (const QFont& font : {TitleFont(), bold, italic}) {
+        MultilineTextFont& cache = MultilineTextCacheFor(font, &device);
+        for (const int width : {100, 30}) {
+            for (const QString& text : texts) {
+                const int reach = MultilineTextReach(cache, width, text);
+                ASSERT_GE(reach, 0) << text.toStdString();
+                const QRect bounds = CachedMultilineText(cache, width, 1000, text).bounds;
+                if (bounds.isEmpty())
+                    continue;
+                EXPECT_GE(bounds.left(), width / 2 - reach) << text.toStdString();
+                EXPECT_LE(bounds.right(), width / 2 + reach) << text.toStdString();
+            }
+        }
+    }
+    // Where other fonts may stand in, or the font spaces its letters, it cannot be told.
+    MultilineTextFont& plain = MultilineTextCacheFor(TitleFont(), &device);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("„Streit“")), -1);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("日本")), -1);
+    EXPECT_EQ(MultilineTextReach(plain, 100, QStringLiteral("Tab\there")), -1);
+    QFont spaced = TitleFont();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    EXPECT_EQ(MultilineTextReach(MultilineTextCacheFor(spaced, &device), 100, QStringLiteral("a")),
+              -1);
+    TrimMultilineTextCache(0);
+}
+
 TEST(DrawMultilineTextDrawing, DrawsTheLinesInTheColourAndReachesBelowTheBox) {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -22,6 +22,26 @@ const QColor kStale(255, 0, 255); // never drawn by the program: shows a pixel l
 // rendered by the paint shows.
 void MakeStale() { Project().workspacePicture.fill(kStale); }
 
+// Paints a colour nothing draws over all a widget is asked to paint, just before the widget
+// paints: a pixel the widget's own paint leaves out shows.
+class StaleUnderPaint : public QObject {
+public:
+    explicit StaleUnderPaint(QWidget* widget) : widget_(widget) {
+        widget->installEventFilter(this);
+    }
+    ~StaleUnderPaint() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            QPainter painter(widget_);
+            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), kStale);
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
 // Icons with a transparent corner and a rim, so blending and order show in the pixels.
 void MakeTheme() {
     MakeSquareIconTheme({32, 20, 48, 0});
@@ -173,6 +193,89 @@ TEST_F(WorkspaceCullTest, ALaidOutTitleFollowsEveryChangeOfTheFontAndOfItsText) 
     EXPECT_NE(renamed, before);
 }
 
+// On a device whose pixels are smaller than the picture's (a scaled painter), every line is
+// stepped out by the program: each picture pixel of a line becomes a whole block of the device's,
+// as the picture itself would show scaled, in a whole paint and in a part.
+TEST_F(WorkspaceCullTest, OnAScaledPainterTheLinesAreThePictureScaled) {
+    for (NotelType& type : Project().theme.types)
+        type.icon = QImage(); // the lines alone: glyphs and icons are drawn anew at the scale
+    for (Notel& n : Project().notels)
+        n.title.clear();
+    const QImage expected =
+        FullRendering().scaled(2000, 2000, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (const QRect& area : {QRect(0, 0, 1000, 1000), QRect(137, 260, 300, 200)}) {
+        QImage scaled(2000, 2000, QImage::Format_RGB32);
+        scaled.fill(kStale);
+        {
+            QPainter painter(&scaled);
+            painter.scale(2, 2);
+            PaintWorkspace(painter, area, QSize(1000, 1000));
+        }
+        const QRect shown(area.topLeft() * 2, area.size() * 2);
+        EXPECT_EQ(scaled.copy(shown), expected.copy(shown)) << area.x() << "," << area.y();
+    }
+}
+
+// The connection lines are stepped out by the program itself, so that a part has the pixels of
+// the whole line whatever the device and the part: they are the pixels QPainter draws for the
+// whole line on a device that holds it.
+TEST(WorkspaceLinePixels, ALineHasThePixelsOfQPaintersWholeLineInEveryPart) {
+    std::vector<std::pair<QPoint, QPoint>> lines = {
+        {QPoint(10, 10), QPoint(10, 10)},   {QPoint(5, 40), QPoint(180, 40)},
+        {QPoint(50, 190), QPoint(50, 3)},   {QPoint(0, 0), QPoint(199, 199)},
+        {QPoint(199, 0), QPoint(0, 199)},   {QPoint(20, 30), QPoint(21, 170)},
+        {QPoint(3, 100), QPoint(190, 101)}, {QPoint(160, 60), QPoint(300, 200)},
+        {QPoint(110, 120), QPoint(-40, 7)}, {QPoint(17, 5), QPoint(30, 196)},
+    };
+    quint32 seed = 4711;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(range));
+    };
+    for (int i = 0; i < 200; ++i)
+        lines.emplace_back(QPoint(next(200), next(200)), QPoint(next(200), next(200)));
+    const QColor grey(128, 128, 128);
+    const auto draw = [&](const std::vector<QRect>& runs) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(grey);
+        painter.drawRects(runs.data(), int(runs.size()));
+        return image;
+    };
+    for (const auto& [from, to] : lines) {
+        // Drawn by QPainter on a device that holds the whole line, which it then draws uncut.
+        QImage holding(600, 600, QImage::Format_RGB32);
+        holding.fill(Qt::white);
+        {
+            QPainter painter(&holding);
+            painter.translate(200, 200);
+            painter.setPen(QPen(grey, 1));
+            painter.drawLine(from, to);
+        }
+        const QImage byQt = holding.copy(200, 200, 200, 200);
+        std::vector<QRect> whole;
+        AddLinePixels(from, to, QRect(-1000, -1000, 3000, 3000), whole);
+        const QImage ours = draw(whole);
+        ASSERT_EQ(ours, byQt) << from.x() << "," << from.y() << " - " << to.x() << "," << to.y();
+        // In parts: each part gives exactly the pixels of the whole line within it.
+        for (int j = 0; j < 8; ++j) {
+            const QRect part(next(200) - 20, next(200) - 20, 1 + next(120), 1 + next(120));
+            std::vector<QRect> runs;
+            AddLinePixels(from, to, part, runs);
+            for (const QRect& run : runs)
+                ASSERT_TRUE(part.contains(run)) << "a run beyond its part";
+            QImage expected(200, 200, QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            QPainter(&expected).drawImage(part.topLeft(), ours.copy(part));
+            ASSERT_EQ(draw(runs), expected)
+                << from.x() << "," << from.y() << " - " << to.x() << "," << to.y() << " in "
+                << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
+}
+
 // The view, painted in parts at several scroll positions, shows what a whole paint shows.
 class WorkspaceCullViewTest : public WorkspaceCullTest {
 protected:
@@ -208,7 +311,9 @@ TEST_F(WorkspaceCullViewTest, APartialPaintAtAnyScrollPositionShowsTheWholeRende
     if (OnScreen().isNull())
         GTEST_SKIP() << "this platform cannot grab its windows";
     const QRect client = view_->ClientRect();
-    for (const QPoint scroll : {QPoint(0, 0), QPoint(137, 260), QPoint(1000, 1000)}) {
+    const StaleUnderPaint stale(view_); // a pixel shown but not painted by the view would show
+    for (const QPoint scroll :
+         {QPoint(0, 0), QPoint(137, 260), QPoint(421, 613), QPoint(1000, 1000)}) {
         view_->Scroll(Qt::Horizontal, ScrollCode::ThumbTrack, scroll.x());
         view_->Scroll(Qt::Vertical, ScrollCode::ThumbTrack, scroll.y());
         const QImage whole =
@@ -223,7 +328,6 @@ TEST_F(WorkspaceCullViewTest, APartialPaintAtAnyScrollPositionShowsTheWholeRende
             QRegion(30, 30, 60, 60) + QRegion(300, 200, 90, 50), // two apart
         };
         for (const QRegion& region : regions) {
-            MakeStale(); // a pixel shown but not rendered by this paint would show
             view_->repaint(region);
             EXPECT_EQ(OnScreen(), whole)
                 << "scrolled to " << WorkspaceScrollPosition().x() << ","
@@ -277,6 +381,7 @@ TEST_F(WorkspaceDragPaintTest, ADragStepPaintsOnlyTheNotelAndItsLinesAndShowsThe
         }
     } recorder;
     view->installEventFilter(&recorder);
+    const StaleUnderPaint stale(view); // a pixel shown but not painted by a step would show
 
     const QPoint grip = At(205, 205);
     QTest::mousePress(view, Qt::LeftButton, {}, grip);
@@ -286,7 +391,6 @@ TEST_F(WorkspaceDragPaintTest, ADragStepPaintsOnlyTheNotelAndItsLinesAndShowsThe
 
     for (const QPoint step : {QPoint(9, 4), QPoint(40, -30), QPoint(-120, 60), QPoint(1, 1)}) {
         const QRect before = NotelAndLinesBounds(Get(dragged));
-        MakeStale(); // a paint that showed what it did not render would show this
         recorder.painted = QRegion();
         QMouseEvent move(QEvent::MouseMove, grip + step, view->mapToGlobal(grip + step),
                          Qt::NoButton, Qt::LeftButton, {});

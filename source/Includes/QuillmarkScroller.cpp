@@ -25,7 +25,7 @@ void WorkspaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    QRect r = event->rect();
+    const QRect r = event->rect();
 
     const int innerWidth = SendScrollerRequest(this, SCROLLER_GET_INNER_WIDTH);
     const int innerHeight = SendScrollerRequest(this, SCROLLER_GET_INNER_HEIGHT);
@@ -40,13 +40,10 @@ void WorkspaceView::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRect(0, innerHeight, client.width(), client.height() - innerHeight),
                          view_.marginColour);
 
-    r.setRight(std::min(r.right(), innerWidth - 1));
-    r.setBottom(std::min(r.bottom(), innerHeight - 1));
-    // Only the part of the picture to be shown is rendered, anew from the notel store.
-    view_.picture = &DrawNotelsIn(r.translated(sx, sy));
-    const QImage* picture = view_.picture;
-    if (picture && !picture->isNull() && r.isValid())
-        painter.drawImage(r.topLeft(), *picture, r.translated(sx, sy));
+    // The notels are painted straight onto the window, in the picture's coordinates, only
+    // where the paint asks for it.
+    painter.translate(-sx, -sy);
+    PaintWorkspace(painter, r.translated(sx, sy), QSize(innerWidth, innerHeight));
 }
 
 QWidget* CreateWorkspaceView(QWidget* parent, int x, int y, int width, int height,
@@ -76,8 +73,8 @@ void RepaintWorkspace() {
 }
 
 void RedrawWorkspace() {
-    // The workspace's paint renders the picture itself; only without a shown workspace is it
-    // rendered here. Requests before the next paint come together in that one paint.
+    // The workspace's paint paints the notels itself; only without a shown workspace is the
+    // picture rendered here. Requests before the next paint come together in that one paint.
     QWidget* view = App().workspace;
     if (view && view->isVisible())
         view->update();

@@ -1,6 +1,8 @@
-// The workspace view: the scroller in the main window that shows the workspace picture. Every
-// paint renders the part of the picture it shows anew from the notel store and copies it; the
-// parts of the window beyond the picture are white.
+// The workspace view: the scroller in the main window that shows the workspace. Every paint
+// paints the part of the workspace it must show straight onto the window, anew from the notel
+// store, with what renders the workspace picture (PaintWorkspace): the window shows exactly the
+// pixels of the picture. The picture's size is the extent the view scrolls over; the parts of
+// the window beyond it are white.
 //
 // A point (cx, cy) of the view (its own widget coordinates) is the picture point
 // (cx, cy) + WorkspaceScrollPosition(), read at the time of the event. Mouse events on the
@@ -16,7 +18,7 @@ class WorkspaceView;
 
 // The workspace's record.
 struct WorkspaceViewState {
-    const QImage* picture = nullptr; // refreshed at each paint with what DrawAllNotels returns
+    const QImage* picture = nullptr; // whose size the view was given as its inner size
     QColor marginColour = Qt::white; // fills the window beyond the picture
 };
 

@@ -5,7 +5,10 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -134,7 +137,10 @@ struct MultilineTextFont {
     int dpiX = 0;
     int dpiY = 0;
     std::unordered_map<BlockKey, MultilineTextBlock, BlockKeyHash> blocks;
-    QHash<QString, int> advances; // of words and lines in deviceFont, shared by the blocks
+    // The advance of each Latin-1 character on its own, and whether the font is one whose text
+    // is no wider than its characters' advances: measured at the first need.
+    std::vector<int> latin1;
+    bool plainWidths = false;
 };
 
 namespace {
@@ -172,28 +178,130 @@ MultilineTextFont& BlocksFor(const QFont& font, const QPaintDevice* device) {
     return *cache.front();
 }
 
-MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont,
-                          QHash<QString, int>& advances) {
+// One paragraph of a title (the text between two line feeds) shaped as a whole, once, with the
+// space its last word is measured with: the words' advances are read from its glyph positions,
+// and each line draws its part of the glyphs.
+struct ShapedParagraph {
+    QString text; // the paragraph and a space
+    QTextLayout layout;
+    QTextLine line;
+
+    mutable std::vector<qreal> x; // where each character starts, looked up once; NaN until then
+
+    ShapedParagraph(const QString& paragraph, const QFont& font)
+        : text(paragraph + QLatin1Char(' ')), layout(text, font),
+          x(size_t(text.size()) + 1, std::numeric_limits<qreal>::quiet_NaN()) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true); // else the glyphs are dropped at endLayout, shaped anew later
+        layout.beginLayout();
+        line = layout.createLine();
+        layout.endLayout();
+    }
+    qsizetype Size() const { return text.size() - 1; } // the paragraph's own
+    qreal X(qsizetype i) const {
+        qreal& at = x[size_t(i)];
+        if (std::isnan(at))
+            at = line.cursorToX(int(i));
+        return at;
+    }
+    // The advance of the text from `from` to `to`.
+    int Advance(qsizetype from, qsizetype to) const { return qRound(X(to) - X(from)); }
+};
+
+MultilineTextBlock LayOut(int width, int height, const QString& text, const QFont& deviceFont) {
     const QFontMetrics metrics(deviceFont);
-    QList<TextLine> lines;
-    LayoutMultilineText(0, 0, width, height, text, metrics, &lines, advances);
     MultilineTextBlock block;
-    block.lines.reserve(size_t(lines.size()));
+    const int h = metrics.height();
+    if (width <= 0 || height <= 0 || height <= h)
+        return block;
     const int ascent = metrics.ascent();
-    for (const TextLine& line : lines) {
-        QStaticText staticText(line.text);
-        staticText.setTextFormat(Qt::PlainText);
-        block.lines.push_back({QPoint(line.left, line.top), staticText});
-        // The layout measured each line it made.
-        const auto measured = advances.constFind(line.text);
-        const int lineWidth =
-            measured != advances.constEnd() ? *measured : metrics.horizontalAdvance(line.text);
+    block.ascent = ascent;
+
+    // Titles from files may hold line breaks of any platform; each ends the line.
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
+
+    // The same steps as LayoutMultilineText, over the words of each paragraph.
+    qint64 cx = 0;
+    qint64 cy = 0;
+    const ShapedParagraph* pendingIn = nullptr;
+    qsizetype pendingFrom = 0;
+    qsizetype pendingTo = 0; // past the space after the line's last word
+    bool pendingDrawn = false;
+    const auto drawPending = [&] {
+        pendingDrawn = true;
+        MultilineTextBlock::Line line;
+        if (!pendingIn) { // an empty line before a first word wider than the box
+            line.topLeft = QPoint(width / 2, int(cy));
+            block.bounds |= QRect(line.topLeft, QSize(0, h)).adjusted(-2, -2, 2, 2);
+            block.lines.push_back(std::move(line));
+            return;
+        }
+        const ShapedParagraph& p = *pendingIn;
+        const int advance = p.Advance(pendingFrom, pendingTo);
+        line.topLeft = QPoint(width / 2 - advance / 2, int(cy));
+        const qsizetype end = pendingTo;
+        line.text = p.text.mid(pendingFrom, end - pendingFrom);
+        // The glyphs of the line, moved so that the line starts at 0 on the baseline at 0.
+        const QPointF shift(-p.X(pendingFrom), -(p.line.y() + p.line.ascent()));
+        QRectF ink;
+        if (end > pendingFrom) {
+            for (QGlyphRun run : p.line.glyphRuns(int(pendingFrom), int(end - pendingFrom))) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& position : positions)
+                    position += shift;
+                run.setPositions(positions);
+                run.setBoundingRect(QRectF()); // the glyphs' own, not the line's
+                ink |= run.boundingRect();
+                line.glyphs.push_back(run);
+            }
+        }
         // The ink may reach beyond the advance (overhangs, italics) and antialiasing one pixel
         // beyond the ink.
-        const QRect advance(line.left, line.top, lineWidth, metrics.height());
-        const QRect ink = metrics.boundingRect(line.text).translated(line.left, line.top + ascent);
-        block.bounds |= (advance | ink).adjusted(-2, -2, 2, 2);
+        const QRect advanceBox(line.topLeft.x(), line.topLeft.y(), advance, h);
+        const QRect inkBox =
+            ink.isEmpty()
+                ? QRect()
+                : ink.toAlignedRect().translated(line.topLeft.x(), line.topLeft.y() + ascent);
+        block.bounds |= (advanceBox | inkBox).adjusted(-2, -2, 2, 2);
+        block.lines.push_back(std::move(line));
+    };
+    const auto newLine = [&] {
+        drawPending();
+        pendingIn = nullptr;
+        cx = 0;
+        cy += h;
+    };
+
+    std::vector<std::unique_ptr<ShapedParagraph>> shaped;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            newLine(); // the line feed before this paragraph
+        shaped.push_back(std::make_unique<ShapedParagraph>(paragraphs[i], deviceFont));
+        const ShapedParagraph& p = *shaped.back();
+        qsizetype from = 0;
+        while (from <= p.Size()) {
+            qsizetype to = p.text.indexOf(QLatin1Char(' '), from); // the paragraph's end at last
+            if (cx + p.Advance(from, to) > width)
+                newLine();
+            if (cy > height)
+                return block;
+            cx += p.Advance(from, to + 1);
+            if (!pendingIn) {
+                pendingIn = &p;
+                pendingFrom = from;
+            }
+            pendingTo = to + 1;
+            pendingDrawn = false;
+            from = to + 1;
+        }
     }
+    if (!pendingDrawn)
+        drawPending();
     return block;
 }
 
@@ -209,9 +317,50 @@ const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int widt
     const auto found = cache.blocks.find(key);
     if (found != cache.blocks.end())
         return found->second;
-    return cache.blocks
-        .emplace(std::move(key), LayOut(width, height, text, cache.deviceFont, cache.advances))
+    return cache.blocks.emplace(std::move(key), LayOut(width, height, text, cache.deviceFont))
         .first->second;
+}
+
+const MultilineTextBlock* FindMultilineText(MultilineTextFont& cache, int width, int height,
+                                            const QString& text) {
+    const auto found = cache.blocks.find(BlockKey{text, width, height});
+    return found != cache.blocks.end() ? &found->second : nullptr;
+}
+
+int MultilineTextReach(MultilineTextFont& cache, int width, const QString& text) {
+    if (cache.latin1.empty()) {
+        const QFont& font = cache.deviceFont;
+        cache.plainWidths = font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
+                            font.capitalization() == QFont::MixedCase &&
+                            font.stretch() == QFont::AnyStretch;
+        const QFontMetrics metrics(font);
+        cache.latin1.resize(256);
+        for (int c = 0; c < 256; ++c)
+            cache.latin1[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    }
+    if (!cache.plainWidths)
+        return -1;
+    // A line is words that fit the box with the spaces after them, or one wider word with its
+    // space; its advance may differ from the sum of its words' by half a pixel for each word at
+    // most. A word is no wider than its characters on their own with two pixels for each
+    // (kerning and rounding), glyphs reach at most a line height beyond their advance, and the
+    // bounds add two pixels.
+    const int space = cache.latin1[' '] + 2 + int(text.size() / 2) + 2;
+    int widest = 0;
+    int word = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 256 || (u < 32 && u != '\r' && u != '\n') || (u >= 127 && u < 160))
+            return -1; // other fonts may stand in for it, or it may draw something
+        if (u == ' ' || u == '\r' || u == '\n') {
+            word = 0;
+            continue;
+        }
+        word += cache.latin1[u] + 2;
+        widest = std::max(widest, word);
+    }
+    const int line = std::max(width, widest) + space;
+    return line / 2 + 2 + QFontMetrics(cache.deviceFont).height() + 2;
 }
 
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
@@ -226,7 +375,9 @@ void DrawMultilineTextBlock(QPainter& painter, int x, int y, const MultilineText
     const QPen previous = painter.pen();
     painter.setPen(colour);
     for (const MultilineTextBlock::Line& line : block.lines)
-        painter.drawStaticText(QPoint(x + line.topLeft.x(), y + line.topLeft.y()), line.text);
+        for (const QGlyphRun& run : line.glyphs)
+            painter.drawGlyphRun(QPointF(x + line.topLeft.x(), y + line.topLeft.y() + block.ascent),
+                                 run);
     painter.setPen(previous);
 }
 

@@ -1,10 +1,10 @@
 // Centred, word-wrapped text in a box: the notel titles on the workspace.
 #pragma once
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QList>
 #include <QRect>
-#include <QStaticText>
 #include <QString>
 #include <vector>
 
@@ -45,15 +45,19 @@ int DrawMultilineText(QPainter& painter, int x, int y, int width, int height, co
 int DrawMultilineText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int width,
                       int height, const QString& text, const QColor& colour);
 
-// A text laid out by LayoutMultilineText for a box at (0, 0), ready to be drawn anywhere: shaping
-// the words is most of the cost of drawing a title, so each title is laid out once.
+// A text laid out as LayoutMultilineText lays it out, for a box at (0, 0), ready to be drawn
+// anywhere: shaping is most of the cost of drawing a title, so each title is laid out once, and
+// each of its paragraphs is shaped once as a whole, the words measured and the lines drawn from
+// that one shaping.
 struct MultilineTextBlock {
     struct Line {
         QPoint topLeft;
-        QStaticText text;
+        QString text;                  // as LayoutMultilineText gives it
+        std::vector<QGlyphRun> glyphs; // placed with the line's start at 0 on the baseline at 0
     };
     std::vector<Line> lines;
-    QRect bounds; // every pixel the lines may touch; empty when nothing is drawn
+    int ascent = 0; // from a line's top to its baseline
+    QRect bounds;   // every pixel the lines may touch; empty when nothing is drawn
 };
 
 // The blocks kept for one font at one resolution.
@@ -67,10 +71,19 @@ MultilineTextFont& MultilineTextCacheFor(const QFont& font, const QPaintDevice* 
 // TrimMultilineTextCache clears the cache.
 const MultilineTextBlock& CachedMultilineText(MultilineTextFont& cache, int width, int height,
                                               const QString& text);
+// The block of `text` in a box of this size if it was laid out already, else null.
+const MultilineTextBlock* FindMultilineText(MultilineTextFont& cache, int width, int height,
+                                            const QString& text);
+// How far the block of `text` in a box of `width` may reach sideways from the middle of the box
+// at most (its bounds included), told without laying it out; -1 where it cannot be told so:
+// characters beyond Latin-1 (another font may stand in for them), letter or word spacing,
+// capitals of another kind or a stretched font.
+int MultilineTextReach(MultilineTextFont& cache, int width, const QString& text);
 // The same in one call.
 const MultilineTextBlock& CachedMultilineText(int width, int height, const QString& text,
                                               const QFont& font, const QPaintDevice* device);
-// Draws the block with its box at (x, y), in `colour`; the painter's font must be the block's.
+// Draws the block with its box at (x, y), in `colour`. Its glyphs carry their font: the
+// painter's font plays no part.
 void DrawMultilineTextBlock(QPainter& painter, int x, int y, const MultilineTextBlock& block,
                             const QColor& colour);
 // Empties the cache once it holds more than `maxBlocks` blocks, so texts that changed or went
