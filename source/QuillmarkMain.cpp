@@ -54,6 +54,37 @@ bool OpenMainWindow() {
     return true;
 }
 
+// Runs `then` once, right after the first paint of the watched widget has finished.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, void (*then)()) : QObject(watched), then_(then) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    then_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void (*then_)();
+};
+
+// The compilation window is made once the main window has shown its workspace, so that the main
+// window does not wait for a second window before it first paints.
+void MakeCompilationWindowAfterFirstPaint(QWidget* workspace) {
+    DeferCompilationWindow();
+    new AfterFirstPaint(workspace, MakeDeferredCompilationWindow);
+}
+
 } // namespace
 
 bool StartUp() {
@@ -91,12 +122,12 @@ bool StartUp() {
                                         380 - menuBarHeight); // 18
     RegisterWorkspaceHandlers();                              // 19
     AcceptDroppedProjects();
-    BuildPopupMenus();                    // 20
-    app.menuBarHeight = menuBarHeight;    // 21
-    ShowCompilationWindow();              // 22
-    InstallShortcuts();                   // 23
-    UpdateTitle();                        // 24
-    MainWindow* window = TheMainWindow(); // 25
+    BuildPopupMenus();                                   // 20
+    app.menuBarHeight = menuBarHeight;                   // 21
+    MakeCompilationWindowAfterFirstPaint(app.workspace); // 22
+    InstallShortcuts();                                  // 23
+    UpdateTitle();                                       // 24
+    MainWindow* window = TheMainWindow();                // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
     EnsureBackupFolder(); // 26

@@ -1,3 +1,4 @@
+#include "Func_Compilations.h"
 #include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
@@ -9,8 +10,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -55,6 +58,28 @@ TEST_F(LifecycleTest, WithBackupsOnStartUpRunsTheBackupTimer) {
     ASSERT_EQ(Prefs().backupEnabled, 1);
     ASSERT_NE(App().backupTimer, nullptr);
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
+}
+
+TEST_F(LifecycleTest, TheCompilationWindowIsThereOnceStartUpHasReachedTheLoop) {
+    // Made hidden at start-up unless F8 opened it first; either way there is one window.
+    for (const bool openedFirst : {false, true}) {
+        ASSERT_TRUE(StartUp());
+        if (openedFirst)
+            ShowCompilationWindow();
+        const QPointer<QWidget> early = App().compilationWindow;
+        ASSERT_TRUE(QTest::qWaitFor([] { return App().compilationWindow != nullptr; }));
+        QApplication::processEvents();
+        QWidget* window = App().compilationWindow;
+        EXPECT_EQ(window->parentWidget(), App().mainWindow) << openedFirst;
+        EXPECT_EQ(window->isVisible(), openedFirst) << openedFirst;
+        if (openedFirst) {
+            EXPECT_EQ(window, early.data()) << "the window F8 opened is kept";
+        }
+        EXPECT_EQ(
+            App().mainWindow->findChildren<QWidget*>(QStringLiteral("compilationWindow")).size(), 1)
+            << openedFirst;
+        delete App().mainWindow.data();
+    }
 }
 
 TEST_F(LifecycleTest, AStoredWidthOfZeroStillGivesTheDefaultSize) {
