@@ -78,11 +78,15 @@ private:
     void (*then_)();
 };
 
-// The compilation window is made once the main window has shown its workspace, so that the main
-// window does not wait for a second window before it first paints.
-void MakeCompilationWindowAfterFirstPaint(QWidget* workspace) {
+// The popup menus and the hidden compilation window are made once the main window has shown its
+// workspace: neither is seen before, and the main window does not wait for them to paint.
+void FinishAfterFirstPaint(QWidget* workspace) {
     DeferCompilationWindow();
-    new AfterFirstPaint(workspace, MakeDeferredCompilationWindow);
+    new AfterFirstPaint(workspace, [] {
+        if (!App().workspacePopup)
+            BuildPopupMenus();
+        MakeDeferredCompilationWindow();
+    });
 }
 
 } // namespace
@@ -122,12 +126,11 @@ bool StartUp() {
                                         380 - menuBarHeight); // 18
     RegisterWorkspaceHandlers();                              // 19
     AcceptDroppedProjects();
-    BuildPopupMenus();                                   // 20
-    app.menuBarHeight = menuBarHeight;                   // 21
-    MakeCompilationWindowAfterFirstPaint(app.workspace); // 22
-    InstallShortcuts();                                  // 23
-    UpdateTitle();                                       // 24
-    MainWindow* window = TheMainWindow();                // 25
+    app.menuBarHeight = menuBarHeight;    // 21
+    FinishAfterFirstPaint(app.workspace); // 20, 22
+    InstallShortcuts();                   // 23
+    UpdateTitle();                        // 24
+    MainWindow* window = TheMainWindow(); // 25
     window->resize(window->width(), Prefs().mainWindowHeight + 2);
     window->resize(window->width(), Prefs().mainWindowHeight);
     EnsureBackupFolder(); // 26

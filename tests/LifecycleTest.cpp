@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -60,24 +61,42 @@ TEST_F(LifecycleTest, WithBackupsOnStartUpRunsTheBackupTimer) {
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
 }
 
-TEST_F(LifecycleTest, TheCompilationWindowIsThereOnceStartUpHasReachedTheLoop) {
-    // Made hidden at start-up unless F8 opened it first; either way there is one window.
+TEST_F(LifecycleTest, PopupsAndTheCompilationWindowAreThereOnceStartUpHasReachedTheLoop) {
+    // The compilation window is made hidden unless F8 opened it first; either way there is one.
     for (const bool openedFirst : {false, true}) {
         ASSERT_TRUE(StartUp());
         if (openedFirst)
             ShowCompilationWindow();
         const QPointer<QWidget> early = App().compilationWindow;
-        ASSERT_TRUE(QTest::qWaitFor([] { return App().compilationWindow != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return App().workspacePopup != nullptr; }));
         QApplication::processEvents();
         QWidget* window = App().compilationWindow;
+        ASSERT_NE(window, nullptr) << openedFirst;
         EXPECT_EQ(window->parentWidget(), App().mainWindow) << openedFirst;
         EXPECT_EQ(window->isVisible(), openedFirst) << openedFirst;
         if (openedFirst) {
             EXPECT_EQ(window, early.data()) << "the window F8 opened is kept";
         }
-        EXPECT_EQ(
-            App().mainWindow->findChildren<QWidget*>(QStringLiteral("compilationWindow")).size(), 1)
-            << openedFirst;
+        // Each popup menu is made once, with all its items.
+        const struct {
+            QMenu* menu;
+            const char* name;
+            int items;
+        } popups[] = {{App().workspacePopup, "workspacePopup", 1},
+                      {App().editorPopup, "editorPopup", 5},
+                      {App().compilationPopup, "compilationPopup", 1},
+                      {App().notelPopup, "notelPopup", 4}};
+        for (const auto& popup : popups) {
+            ASSERT_NE(popup.menu, nullptr) << popup.name;
+            int items = 0;
+            for (const QAction* action : popup.menu->actions())
+                items += action->isSeparator() ? 0 : 1;
+            EXPECT_EQ(items, popup.items) << popup.name;
+        }
+        EXPECT_FALSE(App().workspacePopup->actions().first()->icon().isNull());
+        for (const char* name : {"compilationWindow", "workspacePopup", "editorPopup"})
+            EXPECT_EQ(App().mainWindow->findChildren<QWidget*>(QLatin1String(name)).size(), 1)
+                << name << " " << openedFirst;
         delete App().mainWindow.data();
     }
 }

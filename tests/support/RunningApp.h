@@ -22,7 +22,7 @@ protected:
         window_ = TheMainWindow();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-        // The compilation window follows the main window's first paint.
+        // The popup menus and the compilation window follow the main window's first paint.
         ASSERT_TRUE(QTest::qWaitFor([] { return App().compilationWindow != nullptr; }));
     }
     void TearDown() override {
