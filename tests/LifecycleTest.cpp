@@ -48,7 +48,8 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     // The resize at the end of start-up lays the workspace out over the whole client area.
     EXPECT_EQ(App().workspace->geometry(),
               QRect(0, 0, window->width() - 2, TheMainWindow()->Client()->height()));
-    ASSERT_NE(App().hiddenRichEdit, nullptr);
+    // The hidden rich text control comes once start-up has reached the loop.
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().hiddenRichEdit != nullptr; }));
     EXPECT_FALSE(App().hiddenRichEdit->isVisible());
     EXPECT_EQ(App().backupTimer, nullptr) << "backups are off: no timer wakes the program";
 }
