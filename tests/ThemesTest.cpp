@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -217,7 +218,8 @@ TEST_F(ThemesTest, IconPicturesAreDecodedWhenTheirTypeIsFirstUsed) {
     for (size_t n = 0; n < 4; ++n) {
         const NotelType& raw = Project().theme.types[n];
         EXPECT_TRUE(raw.icon.isNull()) << n << ": nothing is decoded while the theme is read";
-        EXPECT_FALSE(raw.icon.file.isEmpty()) << n;
+        EXPECT_TRUE(QFileInfo(raw.icon.file).isAbsolute())
+            << n << ": the file named now, wherever the program is later";
         EXPECT_EQ(raw.size, 30 + int(n)) << n;
     }
     // What happens to the files before their types are first drawn decides.

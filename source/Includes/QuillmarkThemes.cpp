@@ -71,7 +71,8 @@ void ReadTheme(const QString& name, Theme& theme) {
             PathFromFile(iconFolder + ini.ReadText(QStringLiteral("Icon_") + TwoDigits(n)));
         slot.icon = QImage();
         if (PictureFileReadable(file)) {
-            slot.icon.file = file;
+            // Absolute, so that the picture decoded later is the one the theme named now.
+            slot.icon.file = QFileInfo(file).absoluteFilePath();
             slot.size = ini.ReadInteger(QStringLiteral("Size_") + TwoDigits(n), 0);
         }
     }
