@@ -15,10 +15,8 @@
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QInputEvent>
 #include <QMenu>
-#include <QPixmap>
 #include <QTextDocument>
 
 namespace {

@@ -6,10 +6,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QStatusBar>
 
 void AddStatusFields(QStatusBar* bar, QLabel* fields[4]) {
