@@ -54,6 +54,52 @@ bool OpenMainWindow() {
     return true;
 }
 
+// Runs `then` once, right after the first paint of the watched widget has finished.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, void (*then)()) : QObject(watched), then_(then) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    then_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void (*then_)();
+};
+
+// The hidden rich text control notels are printed through.
+void MakeHiddenRichEdit() {
+    auto* hidden = new QTextEdit(TheMainWindow()->Client());
+    hidden->setGeometry(80000, 80000, 100, 100);
+    hidden->hide();
+    App().hiddenRichEdit = hidden;
+}
+
+// The hidden rich text control, the popup menus and the hidden compilation window are made once
+// the main window has shown its workspace: none is seen before, and the main window does not
+// wait for them to paint.
+void FinishAfterFirstPaint(QWidget* workspace) {
+    DeferCompilationWindow();
+    new AfterFirstPaint(workspace, [] {
+        if (!App().hiddenRichEdit)
+            MakeHiddenRichEdit();
+        if (!App().workspacePopup)
+            BuildPopupMenus();
+        MakeDeferredCompilationWindow();
+    });
+}
+
 } // namespace
 
 bool StartUp() {
@@ -79,21 +125,16 @@ bool StartUp() {
     RebuildWorkspacePicture(ThemeLoad::StartUp);
     if (!OpenMainWindow()) // 13
         return false;
-    CreateStatusBar();                                       // 14
-    BuildMenuBar();                                          // 15
-    SetStatusText(0, QStringLiteral("Area normal"));         // 16
-    auto* hidden = new QTextEdit(TheMainWindow()->Client()); // 17
-    hidden->setGeometry(80000, 80000, 100, 100);
-    hidden->hide();
-    app.hiddenRichEdit = hidden;
+    CreateStatusBar();                               // 14
+    BuildMenuBar();                                  // 15
+    SetStatusText(0, QStringLiteral("Area normal")); // 16
     const int menuBarHeight = TheMainWindow()->menuBar()->sizeHint().height();
     app.workspace = CreateWorkspaceView(TheMainWindow()->Client(), 10, 10, 380,
                                         380 - menuBarHeight); // 18
     RegisterWorkspaceHandlers();                              // 19
     AcceptDroppedProjects();
-    BuildPopupMenus();                    // 20
     app.menuBarHeight = menuBarHeight;    // 21
-    ShowCompilationWindow();              // 22
+    FinishAfterFirstPaint(app.workspace); // 17, 20, 22
     InstallShortcuts();                   // 23
     UpdateTitle();                        // 24
     MainWindow* window = TheMainWindow(); // 25

@@ -15,10 +15,8 @@
 #include "ZaruZevi/ZaruZevi.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QInputEvent>
 #include <QMenu>
-#include <QPixmap>
 #include <QTextDocument>
 
 namespace {
@@ -38,11 +36,8 @@ bool CtrlDown(const EventRecord& record) {
 QAction* AddItem(QMenu* menu, int number, const QString& text, const char* icon = nullptr) {
     QAction* action = menu->addAction(text);
     action->setObjectName(QStringLiteral("menuItem%1").arg(number));
-    if (icon) {
-        const QImage image = GetImage(QString::fromUtf8(icon));
-        if (!image.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(image)));
-    }
+    if (icon)
+        action->setIcon(EmbeddedIcon(QString::fromUtf8(icon)));
     SetCommandNumber(action, number);
     return action;
 }

@@ -1,3 +1,4 @@
+#include "Func_Compilations.h"
 #include "QuillmarkBackup.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkMainWindow.h"
@@ -8,9 +9,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -44,7 +48,8 @@ TEST_F(LifecycleTest, WithoutStoredSizeTheMainWindowOpensCentredAt600By600) {
     // The resize at the end of start-up lays the workspace out over the whole client area.
     EXPECT_EQ(App().workspace->geometry(),
               QRect(0, 0, window->width() - 2, TheMainWindow()->Client()->height()));
-    ASSERT_NE(App().hiddenRichEdit, nullptr);
+    // The hidden rich text control comes once start-up has reached the loop.
+    ASSERT_TRUE(QTest::qWaitFor([] { return App().hiddenRichEdit != nullptr; }));
     EXPECT_FALSE(App().hiddenRichEdit->isVisible());
     EXPECT_EQ(App().backupTimer, nullptr) << "backups are off: no timer wakes the program";
 }
@@ -55,6 +60,46 @@ TEST_F(LifecycleTest, WithBackupsOnStartUpRunsTheBackupTimer) {
     ASSERT_EQ(Prefs().backupEnabled, 1);
     ASSERT_NE(App().backupTimer, nullptr);
     EXPECT_EQ(App().backupTimer->interval(), 15 * 60000);
+}
+
+TEST_F(LifecycleTest, PopupsAndTheCompilationWindowAreThereOnceStartUpHasReachedTheLoop) {
+    // The compilation window is made hidden unless F8 opened it first; either way there is one.
+    for (const bool openedFirst : {false, true}) {
+        ASSERT_TRUE(StartUp());
+        if (openedFirst)
+            ShowCompilationWindow();
+        const QPointer<QWidget> early = App().compilationWindow;
+        ASSERT_TRUE(QTest::qWaitFor([] { return App().workspacePopup != nullptr; }));
+        QApplication::processEvents();
+        QWidget* window = App().compilationWindow;
+        ASSERT_NE(window, nullptr) << openedFirst;
+        EXPECT_EQ(window->parentWidget(), App().mainWindow) << openedFirst;
+        EXPECT_EQ(window->isVisible(), openedFirst) << openedFirst;
+        if (openedFirst) {
+            EXPECT_EQ(window, early.data()) << "the window F8 opened is kept";
+        }
+        // Each popup menu is made once, with all its items.
+        const struct {
+            QMenu* menu;
+            const char* name;
+            int items;
+        } popups[] = {{App().workspacePopup, "workspacePopup", 1},
+                      {App().editorPopup, "editorPopup", 5},
+                      {App().compilationPopup, "compilationPopup", 1},
+                      {App().notelPopup, "notelPopup", 4}};
+        for (const auto& popup : popups) {
+            ASSERT_NE(popup.menu, nullptr) << popup.name;
+            int items = 0;
+            for (const QAction* action : popup.menu->actions())
+                items += action->isSeparator() ? 0 : 1;
+            EXPECT_EQ(items, popup.items) << popup.name;
+        }
+        EXPECT_FALSE(App().workspacePopup->actions().first()->icon().isNull());
+        for (const char* name : {"compilationWindow", "workspacePopup", "editorPopup"})
+            EXPECT_EQ(App().mainWindow->findChildren<QWidget*>(QLatin1String(name)).size(), 1)
+                << name << " " << openedFirst;
+        delete App().mainWindow.data();
+    }
 }
 
 TEST_F(LifecycleTest, AStoredWidthOfZeroStillGivesTheDefaultSize) {

@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -359,6 +361,29 @@ TEST_F(MainWindowTest, TheAboutWindowClosesOnAClickOrEscapeWithTheMainWindowDisa
         EXPECT_EQ(CurrentAboutWindow(), nullptr);
         EXPECT_TRUE(window_->isEnabled());
     }
+}
+
+TEST_F(MainWindowTest, MenuIconsDecodedWhenFirstShownLookAsIfDecodedAtOnce) {
+    QMenu* file = OpenMenu("menuFile");
+    ASSERT_NE(file, nullptr);
+    Item(file, CMD_SAVE_AS)->setEnabled(false); // the disabled look is made from the icon too
+    const QImage shown = file->grab().toImage();
+    const struct {
+        int number;
+        const char* name;
+    } items[] = {{CMD_NEW, "new"},        {CMD_OPEN, "open"},     {CMD_SAVE, "save"},
+                 {CMD_SAVE_AS, "saveas"}, {CMD_IMPORT, "import"}, {CMD_QUIT, "exit"}};
+    for (const auto& item : items)
+        Item(file, item.number)
+            ->setIcon(QIcon(QPixmap::fromImage(GetImage(QLatin1String(item.name)))));
+    EXPECT_EQ(file->grab().toImage(), shown);
+    for (const auto& item : items)
+        Item(file, item.number)->setIcon(QIcon());
+    EXPECT_NE(file->grab().toImage(), shown) << "the icons are drawn";
+
+    EXPECT_FALSE(EmbeddedIcon(QStringLiteral("new")).isNull());
+    EXPECT_EQ(EmbeddedIcon(QStringLiteral("new")).actualSize(QSize(32, 32)), QSize(16, 16));
+    EXPECT_TRUE(EmbeddedIcon(QStringLiteral("gibtsnicht")).isNull());
 }
 
 TEST(EmbeddedPicturesTest, IconsAre894ByteIconFilesOf16By16AndTheLogoIs409By252) {

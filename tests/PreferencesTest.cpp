@@ -1,3 +1,4 @@
+#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkPreferences.h"
@@ -225,7 +226,9 @@ TEST_F(StartUpTest, FirstStartUsesTheDefaultsAndQuitWritesTheDocumentedFile) {
     EXPECT_EQ(LanguageNames(), (QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")}));
     EXPECT_EQ(ThemeNames(), (QStringList{QStringLiteral("Book"), QStringLiteral("Drehbuch")}));
     EXPECT_EQ(Project().theme.name, QStringLiteral("Book"));
-    EXPECT_FALSE(Project().theme.types[0].icon.isNull());
+    for (const NotelType& type : Project().theme.types)
+        EXPECT_TRUE(type.icon.isNull()) << "an empty project needs no icon picture";
+    EXPECT_FALSE(ThemeTypeSlot(0)->icon.isNull());
     QWidget* main = App().mainWindow;
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->size(), QSize(600, 600));

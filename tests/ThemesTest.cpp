@@ -1,4 +1,5 @@
 #include "Common/valHex.h"
+#include "Func_Notels.h"
 #include "QuillmarkMain.h"
 #include "QuillmarkProject.h"
 #include "QuillmarkSave.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -49,7 +51,8 @@ protected:
             ++n;
         return n;
     }
-    const NotelType& Slot(int n) const { return Project().theme.types[size_t(n)]; }
+    // The slot as it is drawn: its icon decoded.
+    const NotelType& Slot(int n) const { return *ThemeTypeSlot(n); }
 
     WorkingFolder folder{WorkingFolder::ShippedData};
 };
@@ -195,6 +198,52 @@ TEST_F(ThemesTest, IconSizeIsReadOnlyForIconsThatLoaded) {
     EXPECT_EQ(Slot(3).size, 0);
     EXPECT_TRUE(Slot(4).icon.isNull());
     EXPECT_EQ(Slot(4).size, 0);
+    EXPECT_TRUE(platform().messages.empty());
+}
+
+TEST_F(ThemesTest, IconPicturesAreDecodedWhenTheirTypeIsFirstUsed) {
+    QDir().mkpath(folder.Path(QStringLiteral("Themes/Late")));
+    for (const char* name : {"kept.png", "spoilt.png", "removed.png", "replaced.png"})
+        QFile::copy(folder.Path(QStringLiteral("Themes/BookIcons/ort.png")),
+                    folder.Path(QStringLiteral("Themes/Late/") + QLatin1String(name)));
+    WriteTheme(QStringLiteral("Late"), "[Theme]\nIconFolder = Late\n[Types]\n"
+                                       "Type_00 = kept\nType_01 = spoilt\n"
+                                       "Type_02 = removed\nType_03 = replaced\n"
+                                       "[Icons]\n"
+                                       "Icon_00 = kept.png\nSize_00 = 30\n"
+                                       "Icon_01 = spoilt.png\nSize_01 = 31\n"
+                                       "Icon_02 = removed.png\nSize_02 = 32\n"
+                                       "Icon_03 = replaced.png\nSize_03 = 33\n");
+    ASSERT_TRUE(Load(QStringLiteral("Late")));
+    for (size_t n = 0; n < 4; ++n) {
+        const NotelType& raw = Project().theme.types[n];
+        EXPECT_TRUE(raw.icon.isNull()) << n << ": nothing is decoded while the theme is read";
+        EXPECT_TRUE(QFileInfo(raw.icon.file).isAbsolute())
+            << n << ": the file named now, wherever the program is later";
+        EXPECT_EQ(raw.size, 30 + int(n)) << n;
+    }
+    // What happens to the files before their types are first drawn decides.
+    folder.Write(QStringLiteral("Themes/Late/spoilt.png"), "\x89PNG\r\n\x1a\nrest");
+    QFile::remove(folder.Path(QStringLiteral("Themes/Late/removed.png")));
+    QImage own(8, 8, QImage::Format_ARGB32);
+    own.fill(Qt::green);
+    Project().theme.types[3].icon = own;
+
+    const int spoilt = AddNotel(100, 100, QStringLiteral("S"), QString(), 1, 0, QString(), -1, -1);
+    EXPECT_EQ(NotelAt(120, 120), -1) << "a type whose picture did not decode has no box";
+    EXPECT_EQ(NotelAt(100, 100), spoilt);
+    const struct {
+        int type;
+        bool icon;
+        int size;
+    } cases[] = {{0, true, 30}, {1, false, 0}, {2, false, 0}, {3, true, 33}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(!Slot(c.type).icon.isNull(), c.icon) << c.type;
+        EXPECT_EQ(Slot(c.type).size, c.size) << c.type;
+        EXPECT_TRUE(Slot(c.type).icon.file.isEmpty()) << c.type;
+    }
+    EXPECT_EQ(Slot(0).icon.size(), QSize(40, 40));
+    EXPECT_EQ(Slot(3).icon, own) << "a picture given to the icon is not replaced by the file";
     EXPECT_TRUE(platform().messages.empty());
 }
 

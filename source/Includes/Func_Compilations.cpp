@@ -39,6 +39,9 @@ int dragEntryIndex = -1;
 // 0 while none is registered.
 int compilationListener = 0;
 
+// Start-up's window is still to be made (DeferCompilationWindow).
+bool startUpWindowPending = false;
+
 struct CompilationWindowControls {
     QPointer<QWidget> window;
     QPointer<QListWidget> list;
@@ -321,7 +324,18 @@ void CreateCompilationWindow() {
 
 QString MissingNotelListText(int id) { return QStringLiteral("(Notel %1 fehlt)").arg(id); }
 
+void DeferCompilationWindow() { startUpWindowPending = true; }
+
+void MakeDeferredCompilationWindow() {
+    if (!startUpWindowPending)
+        return;
+    startUpWindowPending = false;
+    if (!App().compilationWindow)
+        ShowCompilationWindow();
+}
+
 void ShowCompilationWindow() {
+    MakeDeferredCompilationWindow();
     if (!App().compilationWindow) {
         CreateCompilationWindow();
     } else {
@@ -423,6 +437,7 @@ void MergeConnectedNotels() {
 
 void ResetCompilationWindow() {
     dragEntryIndex = -1;
+    startUpWindowPending = false;
     if (compilationListener != 0)
         RemoveProjectListener(compilationListener);
     compilationListener = 0;

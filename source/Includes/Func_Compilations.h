@@ -10,6 +10,12 @@ class QWidget;
 // Creates the compilation window on first use (hidden, as at start-up), otherwise shows it
 // and makes it active; then refills its list.
 void ShowCompilationWindow();
+// Start-up makes its compilation window once the main window has first painted: Defer marks it
+// as due, and MakeDeferred makes it then (hidden, as ShowCompilationWindow's first call does)
+// unless there is one by then. A ShowCompilationWindow while it is due makes it first, so F8
+// shows the window as it would have at any later time.
+void DeferCompilationWindow();
+void MakeDeferredCompilationWindow();
 // Refills the window's list with the titles of the entries' notels and renumbers the entries.
 void RefreshCompilationList();
 // Appends notel `id` to the compilation unless it is in it already.

@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "ProjectNotifier.h"
+#include "QuillmarkThemes.h"
 #include "WordCount.h"
 
 #include <algorithm>
@@ -156,7 +157,9 @@ void NotelStoreChanged() { Index().valid = false; }
 const NotelType* ThemeTypeSlot(int type) {
     if (type < 0 || type >= THEME_TYPE_SLOTS)
         return nullptr;
-    return &Project().theme.types[static_cast<size_t>(type)];
+    NotelType& slot = Project().theme.types[static_cast<size_t>(type)];
+    DecodeThemeIcon(slot);
+    return &slot;
 }
 
 int NotelBoxSize(const Notel& n) {

@@ -42,7 +42,8 @@ const Notel* FindNotel(int id);
 // Lookups by id go through an index beside the list, which the functions here keep up to
 // date. Code that changes ids or the list's order in place, without them, calls this.
 void NotelStoreChanged();
-// The theme slot of a notel type, or null for a type outside the theme's 17 slots.
+// The theme slot of a notel type, or null for a type outside the theme's 17 slots. The slot's
+// icon is decoded on the way (DecodeThemeIcon), so its icon and size are final.
 const NotelType* ThemeTypeSlot(int type);
 // The icon size used for a notel's box: 32 for the compilation notel, the theme's size of its
 // type otherwise (0 for a type outside the slots).

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
+#include <QPixmap>
 
 namespace {
 
@@ -29,7 +31,49 @@ QImage Decode(const QString& path) {
     return path.endsWith(QLatin1String(".jpg")) ? DecodeJpeg(bytes) : DecodeIco(bytes);
 }
 
+// Hands everything to the icon of the decoded picture, made on first use; so the icon looks and
+// measures exactly as one made from the decoded picture at once.
+class EmbeddedIconEngine : public QIconEngine {
+public:
+    explicit EmbeddedIconEngine(const QString& name) : name_(name) {}
+
+    QIconEngine* clone() const override { return new EmbeddedIconEngine(*this); }
+    QString key() const override { return QStringLiteral("EmbeddedIconEngine"); }
+    bool isNull() override { return Icon().isNull(); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    // `size` is in device pixels already: the scaled pixmap of the base class comes here too.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, qreal(1), mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+
+private:
+    const QIcon& Icon() {
+        if (!decoded_) {
+            decoded_ = true;
+            const QImage image = GetImage(name_);
+            if (!image.isNull())
+                icon_ = QIcon(QPixmap::fromImage(image));
+        }
+        return icon_;
+    }
+
+    QString name_;
+    bool decoded_ = false;
+    QIcon icon_;
+};
+
 } // namespace
+
+QIcon EmbeddedIcon(const QString& name) { return QIcon(new EmbeddedIconEngine(name)); }
 
 void LoadEmbeddedImages() {
     static const char* const kIcons[] = {"new",    "save",   "open", "delete",   "cut",

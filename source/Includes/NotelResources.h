@@ -1,6 +1,7 @@
 // The pictures embedded in the program, by name: the menu and toolbar icons and the logo.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -14,3 +15,7 @@ void ResetEmbeddedImages();
 QImage GetImage(const QString& name);
 // Whether the table has an entry of this name (with or without a picture).
 bool HasImageEntry(const QString& name);
+// The picture of this name as an icon (for a menu item), decoded when the icon is first drawn
+// or asked about rather than now: menus are built while the program starts, but their icons
+// show only when a menu opens. A picture that cannot be decoded makes a null icon.
+QIcon EmbeddedIcon(const QString& name);

@@ -33,10 +33,27 @@ struct Notel {
 // Colours are 24-bit values with red in the lowest byte.
 using Colour = quint32;
 
+// A notel type's icon. A theme names a picture file for it, which is decoded when a notel of
+// the type is first measured or drawn (ThemeTypeSlot, Func_Notels.h) rather than when the
+// theme is read: most types are not drawn at all while the program starts. Giving the icon a
+// picture drops a file still to be decoded.
+class ThemeIcon : public QImage {
+public:
+    ThemeIcon() = default;
+    ThemeIcon& operator=(const QImage& image) {
+        QImage::operator=(image);
+        file.clear();
+        return *this;
+    }
+    QString file; // the picture still to be decoded; empty once decoded
+};
+
 struct NotelType {
-    QString name; // empty: a free slot
-    QImage icon;  // null when no icon is loaded
-    int size = 0; // drawing size in pixels; 0 without an icon
+    QString name;   // empty: a free slot
+    ThemeIcon icon; // null when no icon is loaded
+    // Drawing size in pixels; 0 without an icon. While the icon's file is still to be decoded it
+    // is the size the theme gives, and it becomes 0 if the file then gives no picture.
+    int size = 0;
 };
 
 struct Theme {

@@ -20,6 +20,13 @@ bool ThemeFileExists(const QString& name) {
     return info.isFile() && info.size() > 0;
 }
 
+// A file LoadPicture would read: there, a file, not empty and not too large.
+bool PictureFileReadable(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable() && info.size() > 0 &&
+           info.size() <= MAX_PICTURE_FILE_BYTES;
+}
+
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 Colour ReadColour(const IniFile& ini, const QString& key, const QString& fallback) {
@@ -59,10 +66,15 @@ void ReadTheme(const QString& name, Theme& theme) {
     const QString iconFolder = QStringLiteral("Themes/") + theme.iconFolder + QLatin1Char('\\');
     for (int n = 0; n < typeCount; ++n) {
         NotelType& slot = theme.types[static_cast<size_t>(n)];
-        slot.icon = LoadPicture(
-            PathFromFile(iconFolder + ini.ReadText(QStringLiteral("Icon_") + TwoDigits(n))));
-        if (!slot.icon.isNull())
+        // Only the file is looked at now; its picture is decoded when first drawn.
+        const QString file =
+            PathFromFile(iconFolder + ini.ReadText(QStringLiteral("Icon_") + TwoDigits(n)));
+        slot.icon = QImage();
+        if (PictureFileReadable(file)) {
+            // Absolute, so that the picture decoded later is the one the theme named now.
+            slot.icon.file = QFileInfo(file).absoluteFilePath();
             slot.size = ini.ReadInteger(QStringLiteral("Size_") + TwoDigits(n), 0);
+        }
     }
 
     ini.SelectGroup(QStringLiteral("States"));
@@ -108,4 +120,13 @@ bool LoadTheme(ThemeLoad when) {
     plain.name = theme.name;
     theme = std::move(plain);
     return false;
+}
+
+void DecodeThemeIcon(NotelType& slot) {
+    if (slot.icon.file.isEmpty())
+        return;
+    const QString file = slot.icon.file;
+    slot.icon = LoadPicture(file);
+    if (slot.icon.isNull())
+        slot.size = 0;
 }

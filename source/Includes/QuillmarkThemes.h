@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+struct NotelType;
+
 // The installed themes, as ListThemes found them.
 QStringList& ThemeNames();
 // Refills ThemeNames() from the folder Themes.
@@ -18,3 +20,8 @@ enum class ThemeLoad { Project, StartUp };
 // while the project keeps its own theme name, so that it is saved unchanged; false is
 // returned then.
 bool LoadTheme(ThemeLoad when = ThemeLoad::Project);
+
+// Decodes the picture file the theme names for `slot`'s icon, if it is not decoded yet. A file
+// that gives no picture (gone since the theme was read, damaged, not a picture) leaves the
+// type without an icon, with size 0, as if the theme had named no file.
+void DecodeThemeIcon(NotelType& slot);

@@ -6,10 +6,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QStatusBar>
 
 void AddStatusFields(QStatusBar* bar, QLabel* fields[4]) {
@@ -35,11 +33,8 @@ void AddMenuItems(QMenu* menu, QWidget* window, std::initializer_list<MenuItem> 
         }
         QAction* action = menu->addAction(QString::fromUtf8(item.text));
         action->setObjectName(QStringLiteral("menuItem%1").arg(item.number));
-        if (item.icon) {
-            const QImage image = GetImage(QString::fromUtf8(item.icon));
-            if (!image.isNull())
-                action->setIcon(QIcon(QPixmap::fromImage(image)));
-        }
+        if (item.icon)
+            action->setIcon(EmbeddedIcon(QString::fromUtf8(item.icon)));
         SetCommandNumber(action, item.number);
         if (item.handler)
             SetEventHandler(window, EVENT_COMMAND, item.handler, item.number);

@@ -22,6 +22,8 @@ protected:
         window_ = TheMainWindow();
         window_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        // The popup menus and the compilation window follow the main window's first paint.
+        ASSERT_TRUE(QTest::qWaitFor([] { return App().compilationWindow != nullptr; }));
     }
     void TearDown() override {
         delete App().mainWindow.data();
