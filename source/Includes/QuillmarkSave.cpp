@@ -203,15 +203,28 @@ private:
             const char16_t* const sliceEnd = p + std::min<qsizetype>(end - p, kTextSlice);
             char* o = out_.Room((sliceEnd - p) * kMaxBytesPerChar);
             while (p < sliceEnd) {
-                // Printable ASCII eight characters at a time, the common case of any text: the
-                // characters before the first other one go at once, then that one alone.
-                if (sliceEnd - p >= 8) {
+                // Printable ASCII sixteen or eight characters at a time, the common case of any
+                // text: the characters before the first other one go at once, then that one
+                // alone.
+                if (sliceEnd - p >= 16) {
+                    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+                    const uint mask = uint(
+                        _mm_movemask_epi8(_mm_packs_epi16(SpecialUnits(low), SpecialUnits(high))));
+                    const int plain = mask ? std::countr_zero(mask) : 16;
+                    if (plain > 0) {
+                        // The room holds sixteen bytes here; those after `plain` are written over.
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                                         _mm_packus_epi16(low, high));
+                        beforeLast = plain >= 2 ? p[plain - 2] : last;
+                        last = p[plain - 1];
+                        o += plain;
+                        p += plain;
+                        continue;
+                    }
+                } else if (sliceEnd - p >= 8) {
                     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const __m128i special =
-                        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
-                                                  _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
-                                     _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
-                    const uint mask = uint(_mm_movemask_epi8(special));
+                    const uint mask = uint(_mm_movemask_epi8(SpecialUnits(units)));
                     const int plain = mask ? std::countr_zero(mask) / 2 : 8;
                     if (plain > 0) {
                         // The room holds eight bytes here; those after `plain` are written over.
@@ -261,6 +274,14 @@ private:
             out_.End(o);
             Pass();
         }
+    }
+
+    // All ones for each unit that is not printable ASCII, or is a '>' (which may close a "]]").
+    // Units from 0x8000 up compare as negative, below 0x20.
+    static __m128i SpecialUnits(__m128i units) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                         _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
+                            _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
     }
 
     static char* AppendReplacement(char* o) {
