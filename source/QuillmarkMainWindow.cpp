@@ -75,7 +75,14 @@ void CreateStatusBar() {
 
 void ShowWordTotal() {
     const ProjectState& project = Project();
-    QString text = QStringLiteral("Wörter: ") + QString::number(ProjectWordTotal());
+    // While a loaded project's words are still being counted the field stays empty rather than
+    // show a figure that is not the total; it is filled when the count arrives.
+    const qint64 total = KnownWordTotal();
+    if (total < 0) {
+        SetStatusText(WORD_TOTAL_FIELD, QString());
+        return;
+    }
+    QString text = QStringLiteral("Wörter: ") + QString::number(total);
     if (project.targetWordCount > 0)
         text += QStringLiteral(" von ") + QString::number(project.targetWordCount);
     SetStatusText(WORD_TOTAL_FIELD, text);

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QWindow>
+#include <future>
 
 namespace {
 
@@ -444,6 +445,113 @@ TEST_F(WordTotalTest, LoadedContentsAreCountedWhenTheTotalIsFirstAskedFor) {
     EXPECT_EQ(ProjectWordTotal(), 5);
     AddNotel(0, 0, QStringLiteral("D"), QString(), 0, 0, QStringLiteral("acht"), -1, -1);
     EXPECT_EQ(ProjectWordTotal(), 6);
+}
+
+// A large loaded project is counted on a thread of its own: the status bar stays empty until
+// the count has arrived, and what it then shows is the total of the project as it is then.
+class BackgroundWordTotalTest : public OptionsMeaningTest {
+protected:
+    // Holds every count at its hand-over until Release (or the end of the test).
+    struct Gate {
+        std::promise<void> open;
+        std::shared_future<void> opened = open.get_future().share();
+        bool released = false;
+        void Release() {
+            if (!released)
+                open.set_value();
+            released = true;
+        }
+        ~Gate() { Release(); }
+    };
+    void Hold(Gate& gate) {
+        SetWordCountGate([opened = gate.opened] { opened.wait(); });
+    }
+
+    // Saves a project of `notels` notels of `words` words each (over a megabyte in all, more
+    // than is counted at once) and starts a new one.
+    QString SaveLargeProject(const char* name, int notels, int words) {
+        QString content;
+        for (int w = 0; w < words; ++w)
+            content += w % 7 == 6 ? QStringLiteral("Wörter\r\n") : QStringLiteral("wort   ");
+        for (int i = 0; i < notels; ++i)
+            AddWithContent(QStringLiteral("N%1").arg(i), content + QString::number(i + 10));
+        const QString path = folder_.Path(QString::fromUtf8(name));
+        EXPECT_TRUE(SaveProjectFile(path));
+        ResetProject();
+        return path;
+    }
+    void OpenByMenu(const QString& path) {
+        platform().requesterAnswers.push_back(path);
+        ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_OPEN));
+    }
+    static QString CountedTotal() {
+        qint64 words = 0;
+        for (const Notel& n : Project().notels)
+            words += CountWords(n.content);
+        return QStringLiteral("Wörter: ") + QString::number(words);
+    }
+    // Processes events until the status bar shows a total; every text it showed is kept.
+    QString ArrivedTotal(QStringList* shown = nullptr) {
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                const QString text = WordTotalText();
+                if (shown && !text.isEmpty() && !shown->contains(text))
+                    shown->append(text);
+                return !text.isEmpty();
+            },
+            60000);
+        EXPECT_TRUE(arrived) << "no total arrived";
+        return WordTotalText();
+    }
+};
+
+TEST_F(BackgroundWordTotalTest, TheTotalArrivesAfterOpeningAndCountsAnEditMadeBeforeIt) {
+    const QString path = SaveLargeProject("gross.nxl", 40, 5000);
+    Gate gate;
+    Hold(gate);
+    OpenByMenu(path);
+    ASSERT_EQ(Project().notels.size(), 40u);
+    EXPECT_EQ(WordTotalText(), QString()) << "no figure before the words are counted";
+
+    // An edit while the count is held: its notel's count from the thread no longer fits.
+    const int edited = Project().notels[7].id;
+    NotelEditor* editor = Open(edited);
+    ASSERT_NE(editor, nullptr);
+    TypeAtEnd(editor, QStringLiteral(" und noch sechs neue Worte dazu"));
+    CloseBox(edited);
+    EXPECT_TRUE(ContentOf(edited).endsWith(QStringLiteral("dazu")));
+    EXPECT_EQ(WordTotalText(), QString());
+
+    gate.Release();
+    EXPECT_EQ(ArrivedTotal(), CountedTotal());
+    EXPECT_EQ(ProjectWordTotal(), 40 * 5001 + 6);
+
+    // Once known, the total follows edits at once, as for any project.
+    SelectNotelById(Project().notels[3].id);
+    SetNotelContent(*CurrentNotel(), QStringLiteral("zwei Wörter"));
+    EXPECT_EQ(WordTotalText(), CountedTotal());
+}
+
+TEST_F(BackgroundWordTotalTest, TheCountOfAReplacedProjectIsDropped) {
+    const QString first = SaveLargeProject("erstes.nxl", 30, 6000);
+    const QString second = SaveLargeProject("zweites.nxl", 50, 4000);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the first count held until the second project is open"
+                          : "the first count free to arrive at any time");
+        Gate gate;
+        if (held)
+            Hold(gate);
+        OpenByMenu(first);
+        OpenByMenu(second);
+        ASSERT_EQ(Project().notels.size(), 50u);
+        gate.Release();
+        QStringList shown;
+        EXPECT_EQ(ArrivedTotal(&shown), CountedTotal());
+        EXPECT_EQ(shown, QStringList{CountedTotal()}) << "only the open project's total shows";
+        EXPECT_EQ(ProjectWordTotal(), 50 * 4001);
+        SetWordCountGate({});
+        ASSERT_TRUE(ChooseMenuItem("menuFile", CMD_NEW));
+    }
 }
 
 TEST_F(OptionsMeaningTest, EditorsStayInFrontOfTheMainWindowWhileTheOptionIsSet) {

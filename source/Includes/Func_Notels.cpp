@@ -5,8 +5,14 @@
 #include "QuillmarkThemes.h"
 #include "WordCount.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -251,6 +257,117 @@ qint64 ProjectWordTotal() {
     }
     return project.wordTotal;
 }
+
+namespace {
+
+// Loaded contents shorter than this together are counted at once: about a millisecond's work.
+constexpr qint64 kCountAtOnceChars = qint64(1) << 20;
+
+// One count of loaded contents on its own thread. The contents are shared copies of the notels'
+// texts, so reading them there is safe while the notels change on this thread: a changed
+// content gets a text of its own, and the copy keeps the old one alive.
+struct WordCountJob {
+    std::vector<QString> contents;
+    std::vector<int> words;
+    std::function<void()> gate;
+    std::mutex mutex; // holds off the hand-over while the count is stopped
+    bool stopped = false;
+    std::atomic<bool> stopping{false};
+};
+
+std::shared_ptr<WordCountJob> gWordCount; // the count the open project waits for
+std::thread gWordCountThread;
+std::function<void()> gWordCountGate;
+
+void TakeWordCounts(const std::shared_ptr<WordCountJob>& job) {
+    if (job != gWordCount)
+        return; // stopped, or the project was reset meanwhile
+    gWordCountThread.join();
+    gWordCount.reset();
+    ProjectState& project = Project();
+    // A notel still uncounted whose text is the one counted takes its count; one whose text
+    // changed was counted when it changed, or is counted by ProjectWordTotal below.
+    QHash<const QChar*, qsizetype> counted;
+    counted.reserve(qsizetype(job->contents.size()));
+    for (size_t i = 0; i < job->contents.size(); ++i)
+        counted.insert(job->contents[i].constData(), qsizetype(i));
+    for (Notel& n : project.notels) {
+        if (n.words >= 0)
+            continue;
+        const auto found = counted.constFind(n.content.constData());
+        if (found == counted.cend() || job->contents[size_t(*found)].size() != n.content.size())
+            continue;
+        n.words = job->words[size_t(*found)];
+        --project.uncountedNotels;
+        if (InWordTotal(n))
+            project.wordTotal += n.words;
+    }
+    ProjectWordTotal();
+    NotifyProjectChanged(ProjectChange::Words);
+}
+
+void CountInBackground(const std::shared_ptr<WordCountJob>& job) {
+    for (size_t i = 0; i < job->contents.size() && !job->stopping; ++i)
+        job->words[i] = CountWords(job->contents[i]);
+    if (job->gate)
+        job->gate();
+    const std::lock_guard lock(job->mutex);
+    // While the job is not stopped, the program's application object exists: it stops the job
+    // before it goes.
+    if (!job->stopped)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [job] { TakeWordCounts(job); }, Qt::QueuedConnection);
+}
+
+void StartWordCount() {
+    static const bool stopsAtExit = [] {
+        qAddPostRoutine(StopWordCount);
+        return true;
+    }();
+    (void)stopsAtExit;
+    auto job = std::make_shared<WordCountJob>();
+    for (const Notel& n : Project().notels)
+        if (n.words < 0)
+            job->contents.push_back(n.content);
+    job->words.assign(job->contents.size(), 0);
+    job->gate = gWordCountGate;
+    gWordCount = job;
+    gWordCountThread = std::thread(CountInBackground, job);
+}
+
+} // namespace
+
+qint64 KnownWordTotal() {
+    const ProjectState& project = Project();
+    if (project.uncountedNotels == 0)
+        return project.wordTotal;
+    if (gWordCount)
+        return -1;
+    qint64 chars = 0;
+    for (const Notel& n : project.notels)
+        if (n.words < 0)
+            chars += n.content.size();
+    if (chars < kCountAtOnceChars || !QCoreApplication::instance())
+        return ProjectWordTotal();
+    StartWordCount();
+    return -1;
+}
+
+void StopWordCount() {
+    if (!gWordCount)
+        return;
+    gWordCount->stopping = true;
+    {
+        const std::lock_guard lock(gWordCount->mutex);
+        gWordCount->stopped = true;
+    }
+    // A stopped count touches nothing but its own copies, so it is not waited for: a reset
+    // never waits on the words of a project being closed.
+    gWordCountThread.detach();
+    gWordCount.reset();
+}
+
+void SetWordCountGate(std::function<void()> gate) { gWordCountGate = std::move(gate); }
 
 void SetNotelContent(Notel& n, QString content) {
     const qint64 before = Project().wordTotal;

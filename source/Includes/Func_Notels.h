@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <functional>
+
 int AddNotel(int x, int y, const QString& title, const QString& desc, int type, int state,
              const QString& content, int id, int connect_id);
 // Makes the notel with this id current. A missing id shows the error box and ends the program.
@@ -31,6 +33,17 @@ void SetNotelContentQuietly(Notel& n, QString content);
 void SetNotelContentUncounted(Notel& n, QString content);
 // The project's word total, counting the notels not counted yet first.
 qint64 ProjectWordTotal();
+// The project's word total as far as it is known without waiting, or -1 while loaded contents
+// are still being counted. A few loaded words are counted at once; many are counted on a thread
+// of their own, so that opening a large project does not wait for them: their counts come back
+// through the event queue, and the listeners hear ProjectChange::Words when the total is known.
+// A content changed meanwhile is counted here instead; the counts of a project that was reset
+// meanwhile are dropped.
+qint64 KnownWordTotal();
+// Ends a count of the open project's words that is still running; its counts are dropped.
+void StopWordCount();
+// For tests: runs on the counting thread once it has counted, before the counts are handed back.
+void SetWordCountGate(std::function<void()> gate);
 
 // The current notel, or null when the list has none.
 Notel* CurrentNotel();

@@ -3,6 +3,7 @@
 #include "CaretRest.h"
 #include "Common/FontList.h"
 #include "Common/PropMap.h"
+#include "Func_Notels.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "QuillmarkThemes.h"
@@ -28,6 +29,8 @@ void CaptureGeometry(const QWidget* window, int& x, int& y, int& width, int& hei
 }
 
 void ResetGlobalState() {
+    StopWordCount();
+    SetWordCountGate({});
     gApp = AppState{};
     ResetModelState();
     ResetLanguages();

@@ -19,7 +19,9 @@
 #endif
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -540,6 +542,24 @@ void Apply(PendingProject& pending) {
     NotifyProjectChanged(ProjectChange::Words);
 }
 
+// Fresh memory about to be filled as a whole is mapped in one step: mapped page by page as the
+// reading first touches it, it costs a fault for every 4 kB.
+void PrepareRoom(void* room, qint64 size) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr qint64 kWorthIt = qint64(4) << 20;
+    if (size < kWorthIt)
+        return;
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(room) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(room) + uintptr_t(size)) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)room;
+    (void)size;
+#endif
+}
+
 void ShowLoadError(const QString& path, const QString& why) {
     ShowMessage(QStringLiteral("Error"),
                 QStringLiteral("Could not load:") + path + QLatin1Char('\n') + why);
@@ -586,6 +606,7 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
             ok = false;
             break;
         }
+        PrepareRoom(buffer, chunk);
         const qint64 got = device.read(static_cast<char*>(buffer), chunk);
         if (got < 0) {
             ShowLoadError(path, device.errorString());

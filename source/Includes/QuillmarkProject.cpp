@@ -40,6 +40,8 @@ QString AskForSaveName() {
 } // namespace
 
 void ResetProject() {
+    // Counts of the old project's words would only be dropped when they arrive.
+    StopWordCount();
     NotifyProjectChanged(ProjectChange::Reset);
     ProjectState& project = Project();
     project.theme.states.clear();

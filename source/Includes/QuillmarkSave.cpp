@@ -4,11 +4,18 @@
 #include "Platform.h"
 #include "QuillmarkStructures.h"
 
+#include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <emmintrin.h>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +28,9 @@ constexpr qsizetype kTextSlice = 1 << 16;
 // The most bytes one character of a text can take in the file: three as UTF-8, and a ">" that
 // closes a "]]" takes twelve more for the split of the CDATA section.
 constexpr qsizetype kMaxBytesPerChar = 3 + 12;
+// Buffers of a save: the one being encoded and those waiting for the disk or being written.
+constexpr int kPieceBuffers = 3;
+constexpr qsizetype kPieceCapacity = kPieceBytes + kTextSlice * kMaxBytesPerChar + 4096;
 
 constexpr char kSplitSection[] = "]]><![CDATA[";
 
@@ -57,6 +67,13 @@ QByteArray XmlUtf8(const QString& text) {
 class Bytes {
 public:
     explicit Bytes(qsizetype capacity) { Grow(std::max<qsizetype>(capacity, 4096)); }
+    Bytes(Bytes&& other) noexcept { *this = std::move(other); }
+    Bytes& operator=(Bytes&& other) noexcept {
+        data_ = std::move(other.data_);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
 
     qsizetype Size() const { return size_; }
     const char* Data() const { return data_.get(); }
@@ -94,10 +111,11 @@ private:
 
 // Builds the document text directly; the layout is that of an element tree written with
 // two-space indentation and CR LF line breaks. With a sink, the text is handed on in pieces
-// as it grows, and only a piece is held at a time.
+// as it grows, and only a piece is held at a time: the sink takes the full piece and leaves
+// the buffer empty to go on with.
 class DocumentWriter {
 public:
-    using Sink = std::function<bool(const char*, qsizetype)>;
+    using Sink = std::function<bool(Bytes&)>;
 
     DocumentWriter(Bytes& out, Sink sink = {}) : out_(out), sink_(std::move(sink)) {}
 
@@ -155,18 +173,14 @@ public:
 
     // Hands a full piece to the sink. False once the sink has refused one.
     bool Pass() {
-        if (sink_ && ok_ && out_.Size() >= kPieceBytes) {
-            ok_ = sink_(out_.Data(), out_.Size());
-            out_.Clear();
-        }
+        if (sink_ && ok_ && out_.Size() >= kPieceBytes)
+            ok_ = sink_(out_);
         return ok_;
     }
     // Hands the rest to the sink.
     bool Finish() {
-        if (sink_ && ok_ && out_.Size() > 0) {
-            ok_ = sink_(out_.Data(), out_.Size());
-            out_.Clear();
-        }
+        if (sink_ && ok_ && out_.Size() > 0)
+            ok_ = sink_(out_);
         return ok_;
     }
 
@@ -189,20 +203,37 @@ private:
             const char16_t* const sliceEnd = p + std::min<qsizetype>(end - p, kTextSlice);
             char* o = out_.Room((sliceEnd - p) * kMaxBytesPerChar);
             while (p < sliceEnd) {
-                // Eight printable ASCII characters at a time, the common case of any text.
-                if (sliceEnd - p >= 8) {
+                // Printable ASCII sixteen or eight characters at a time, the common case of any
+                // text: the characters before the first other one go at once, then that one
+                // alone.
+                if (sliceEnd - p >= 16) {
+                    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+                    const uint mask = uint(
+                        _mm_movemask_epi8(_mm_packs_epi16(SpecialUnits(low), SpecialUnits(high))));
+                    const int plain = mask ? std::countr_zero(mask) : 16;
+                    if (plain > 0) {
+                        // The room holds sixteen bytes here; those after `plain` are written over.
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                                         _mm_packus_epi16(low, high));
+                        beforeLast = plain >= 2 ? p[plain - 2] : last;
+                        last = p[plain - 1];
+                        o += plain;
+                        p += plain;
+                        continue;
+                    }
+                } else if (sliceEnd - p >= 8) {
                     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const __m128i special =
-                        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
-                                                  _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
-                                     _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
-                    if (_mm_movemask_epi8(special) == 0) {
+                    const uint mask = uint(_mm_movemask_epi8(SpecialUnits(units)));
+                    const int plain = mask ? std::countr_zero(mask) / 2 : 8;
+                    if (plain > 0) {
+                        // The room holds eight bytes here; those after `plain` are written over.
                         _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
                                          _mm_packus_epi16(units, units));
-                        o += 8;
-                        beforeLast = p[6];
-                        last = p[7];
-                        p += 8;
+                        beforeLast = plain >= 2 ? p[plain - 2] : last;
+                        last = p[plain - 1];
+                        o += plain;
+                        p += plain;
                         continue;
                     }
                 }
@@ -243,6 +274,14 @@ private:
             out_.End(o);
             Pass();
         }
+    }
+
+    // All ones for each unit that is not printable ASCII, or is a '>' (which may close a "]]").
+    // Units from 0x8000 up compare as negative, below 0x20.
+    static __m128i SpecialUnits(__m128i units) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                         _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))),
+                            _mm_cmpeq_epi16(units, _mm_set1_epi16('>')));
     }
 
     static char* AppendReplacement(char* o) {
@@ -298,6 +337,80 @@ private:
     Bytes& out_;
     Sink sink_;
     bool ok_ = true;
+};
+
+// Writes full pieces to the file on a thread of its own, so that the disk takes one piece while
+// the next is encoded: a save then costs little more than writing its bytes. The thread only
+// writes; syncing and renaming stay with the caller, after Finish.
+class PieceWriter {
+public:
+    explicit PieceWriter(SafeFileWriter& file) : file_(file), thread_([this] { Run(); }) {}
+    ~PieceWriter() { Finish(); }
+
+    // Takes the full piece for writing and gives `piece` an empty buffer back, waiting while
+    // too many pieces wait for the disk. False once a write failed.
+    bool Hand(Bytes& piece) {
+        std::unique_lock lock(mutex_);
+        if (failed_)
+            return false;
+        full_.push_back(std::move(piece));
+        changed_.notify_all();
+        changed_.wait(lock,
+                      [this] { return failed_ || !spare_.empty() || buffers_ < kPieceBuffers; });
+        if (failed_)
+            return false;
+        if (spare_.empty()) {
+            ++buffers_;
+            piece = Bytes(kPieceCapacity);
+        } else {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        return true;
+    }
+
+    // Waits until every piece handed over is written; false when a write failed (the file's
+    // Error() says why).
+    bool Finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+        return !failed_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return done_ || !full_.empty(); });
+            if (full_.empty())
+                return;
+            Bytes piece = std::move(full_.front());
+            full_.pop_front();
+            const bool skip = failed_;
+            lock.unlock();
+            const bool written = skip || file_.Write(piece.Data(), piece.Size());
+            piece.Clear();
+            lock.lock();
+            failed_ = failed_ || !written;
+            spare_.push_back(std::move(piece));
+            changed_.notify_all();
+        }
+    }
+
+    SafeFileWriter& file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Bytes> full_;
+    std::vector<Bytes> spare_;
+    int buffers_ = 1; // the caller's first
+    bool done_ = false;
+    bool failed_ = false;
+    std::thread thread_; // last: it starts once the rest is ready
 };
 
 // Writes the open project's document; false when the writer's sink refused a piece.
@@ -418,10 +531,11 @@ bool WriteProjectDocument(const QString& path, QString* error) {
         *error = file.Error();
         return false;
     }
-    Bytes piece(kPieceBytes + kTextSlice * kMaxBytesPerChar + 4096);
-    DocumentWriter w(
-        piece, [&file](const char* bytes, qsizetype size) { return file.Write(bytes, size); });
-    if (!WriteDocument(w) || !file.Commit()) {
+    Bytes piece(kPieceCapacity);
+    PieceWriter writer(file);
+    DocumentWriter w(piece, [&writer](Bytes& full) { return writer.Hand(full); });
+    const bool encoded = WriteDocument(w);
+    if (!writer.Finish() || !encoded || !file.Commit()) {
         *error = file.Error();
         return false;
     }
