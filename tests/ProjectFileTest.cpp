@@ -384,6 +384,56 @@ TEST_F(ProjectFileTest, TextsDecodeAsQtDecodesThemButKeepALeadingFeff) {
     }
 }
 
+// A file read whole has its texts decoded on a second thread, in batches: every text of
+// thousands of notels comes back in its own notel and field, whatever batch it fell into.
+TEST_F(ProjectFileTest, TheTextsOfThousandsOfNotelsComeBackInTheirPlaces) {
+    const QString pieces[] = {
+        QString(),
+        QStringLiteral("Szene"),
+        QStringLiteral("Über Jörg\r\nund 𝄞 😀"),
+        QStringLiteral("]]> geteilt ]]]]> zweimal"),
+        QStringLiteral("\r\n\r\nLeer davor\r\n"),
+        QStringLiteral("漢字とかな – „Anführung“"),
+    };
+    for (int i = 0; i < 2500; ++i) {
+        const QString& a = pieces[size_t(i) % std::size(pieces)];
+        const QString& b = pieces[size_t(i / 7) % std::size(pieces)];
+        AddNotel(i % 900, i % 700, a + QString::number(i), b, i % 8, i % 4,
+                 QString(a + b + QString::number(i * 31)).repeated(1 + i % 5), -1, -1);
+    }
+    // One long text, reported by expat in many parts.
+    AddNotel(5, 5, QStringLiteral("lang"), QString(), 0, 0,
+             QStringLiteral("Zeile mit Ä\r\n").repeated(50000), -1, -1);
+    const std::vector<Notel> written = Project().notels;
+    SaveAndReload(Path(QStringLiteral("many.nxl")));
+    EXPECT_TRUE(platform().messages.empty());
+    ASSERT_EQ(Project().notels.size(), written.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+        const Notel& n = Project().notels[i];
+        EXPECT_EQ(n.title, written[i].title) << i;
+        EXPECT_EQ(n.desc, written[i].desc) << i;
+        EXPECT_TRUE(n.content == written[i].content) << i;
+        EXPECT_EQ(n.x, written[i].x) << i;
+    }
+}
+
+// A text expat converts from another encoding is not in the file's bytes as it is read; it is
+// decoded as it comes, beside texts that are.
+TEST_F(ProjectFileTest, TextsOfAFileInAnotherEncodingAreReadFromTheDeclaration) {
+    const QString path = Path(QStringLiteral("latin1-texts.nxl"));
+    ASSERT_TRUE(WriteAll(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                               "<quillmark><project><notels><notel id=\"1\"><title><![CDATA["
+                               "B\xFC"
+                               "cher]]></title><content><![CDATA[plain]]><![CDATA[ und "
+                               "\xE4\r\nzwei]]></content><desc><![CDATA[a\r\nb]]></desc></notel>"
+                               "</notels></project></quillmark>"));
+    ASSERT_TRUE(LoadProjectFile(path));
+    ASSERT_EQ(Project().notels.size(), 1u);
+    EXPECT_EQ(Project().notels[0].title, QStringLiteral("Bücher"));
+    EXPECT_EQ(Project().notels[0].content, QStringLiteral("plain und ä\r\nzwei"));
+    EXPECT_EQ(Project().notels[0].desc, QStringLiteral("a\r\nb"));
+}
+
 // Attributes are read as bytes: digits and letters outside ASCII end the number as they do in
 // a string.
 TEST_F(ProjectFileTest, AttributeNumbersFollowTheIntegerRule) {

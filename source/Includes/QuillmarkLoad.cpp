@@ -10,16 +10,22 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <expat.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
@@ -226,6 +232,211 @@ char16_t* DecodeUtf8(char16_t* out, const char* begin, const char* end) {
     return out;
 }
 
+// UTF-8 that expat has checked, decoded to UTF-16 at `out` with each line feed written as
+// `lineBreak`; returns the end of what was written. Reads and writes kDecodeSlack past the ends.
+char16_t* DecodeLines(char16_t* out, const char* p, const char* end, const QString& lineBreak) {
+    if (lineBreak == QLatin1String("\n"))
+        return DecodeUtf8(out, p, end);
+    for (;;) {
+        const auto* feed = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        out = DecodeUtf8(out, p, feed ? feed : end);
+        if (!feed)
+            return out;
+        for (QChar c : lineBreak)
+            *out++ = c.unicode();
+        p = feed + 1;
+    }
+}
+
+// The UTF-16 units UTF-8 that expat has checked decodes to: one for each character, two for
+// one beyond the 16-bit range (a four-byte sequence).
+qsizetype Utf16Units(const char* s, qsizetype n) {
+    qsizetype units = n;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // As signed bytes, 0x80-0xBF (the bytes that continue a sequence) lie below -64 and
+        // 0xF0-0xF4 (those that start four-byte ones) above -17.
+        const uint continuing = uint(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64))));
+        const uint long4 = uint(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17))));
+        units += std::popcount(long4) - std::popcount(continuing);
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) == 0x80)
+            --units;
+        else if (c >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+qsizetype LineFeeds(const char* s, qsizetype n) {
+    qsizetype feeds = 0;
+    for (const char* q = s; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(s + n - q))));
+         ++q)
+        ++feeds;
+    return feeds;
+}
+
+// Decodes the texts of a file read whole on a thread of its own while expat goes on parsing:
+// the reader hands over where each text lies in the file's bytes, which stay in place until
+// the parse is over, and takes the texts once the parse is done. A text is a list of pieces of
+// the file (a line feed expat reports on its own is a piece too); whole batches of texts go
+// across, so that the two threads seldom meet.
+class TextDecoder {
+public:
+    TextDecoder(const char* bytes, QString lineBreak)
+        : bytes_(bytes), lineBreak_(std::move(lineBreak)), thread_([this] { Run(); }) {}
+    ~TextDecoder() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+            done_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    // The reader's side: the pieces of the text being gathered, in order.
+    void AddPiece(const char* at, qsizetype length) {
+        if (batch_.pieces.size() > size_t(pieceStart_)) {
+            Piece& last = batch_.pieces.back();
+            if (last.length >= 0 && bytes_ + last.offset + last.length == at) {
+                last.length += length; // expat reports a long run of text in parts
+                return;
+            }
+        }
+        batch_.pieces.push_back({at - bytes_, length});
+    }
+    void AddLineFeed() { batch_.pieces.push_back({0, -1}); }
+    // Forgets the pieces of the text being gathered.
+    void DropText() { batch_.pieces.resize(size_t(pieceStart_)); }
+    // Ends the text made of the pieces gathered since the last one ended, at most `room` units
+    // long once decoded; returns its number among the texts.
+    int EndText(qsizetype room) {
+        const int count = int(batch_.pieces.size()) - pieceStart_;
+        batch_.texts.push_back({pieceStart_, count, room});
+        pieceStart_ = int(batch_.pieces.size());
+        if (batch_.pieces.size() >= kBatchPieces || batch_.texts.size() >= kBatchTexts)
+            Hand();
+        return texts_++;
+    }
+    // The pieces of the text being gathered, as bytes and length (-1: a line feed).
+    std::vector<std::pair<const char*, qsizetype>> TextPieces() const {
+        std::vector<std::pair<const char*, qsizetype>> pieces;
+        for (size_t i = size_t(pieceStart_); i < batch_.pieces.size(); ++i)
+            pieces.emplace_back(bytes_ + batch_.pieces[i].offset, batch_.pieces[i].length);
+        return pieces;
+    }
+    // The bytes the pieces lie in.
+    const char* Bytes() const { return bytes_; }
+    // Waits for every text to be decoded and returns them, by number.
+    std::vector<QString>& Finish() {
+        Hand();
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return results_;
+    }
+
+private:
+    struct Piece {
+        qsizetype offset;
+        qsizetype length; // -1: a line feed
+    };
+    struct Text {
+        int first, count;
+        qsizetype room;
+    };
+    struct Batch {
+        std::vector<Piece> pieces;
+        std::vector<Text> texts;
+    };
+    static constexpr size_t kBatchPieces = 16384;
+    static constexpr size_t kBatchTexts = 1024;
+
+    // Hands the ended texts over (between texts only).
+    void Hand() {
+        if (batch_.texts.empty())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            full_.push_back(std::move(batch_));
+            if (!spare_.empty()) {
+                batch_ = std::move(spare_.back());
+                spare_.pop_back();
+            } else {
+                batch_ = Batch{};
+            }
+        }
+        changed_.notify_one();
+        pieceStart_ = 0;
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return done_ || !full_.empty(); });
+            if (stopped_ || full_.empty())
+                return;
+            Batch batch = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            for (const Text& t : batch.texts)
+                results_.push_back(Decode(batch, t));
+            batch.pieces.clear();
+            batch.texts.clear();
+            lock.lock();
+            spare_.push_back(std::move(batch));
+        }
+    }
+
+    QString Decode(const Batch& batch, const Text& t) const {
+        QString text(t.room + kDecodeSlack, Qt::Uninitialized);
+        auto* const begin = reinterpret_cast<char16_t*>(text.data());
+        char16_t* out = begin;
+        for (int i = t.first; i < t.first + t.count; ++i) {
+            const Piece& piece = batch.pieces[size_t(i)];
+            if (piece.length < 0) {
+                for (QChar c : lineBreak_)
+                    *out++ = c.unicode();
+            } else {
+                const char* from = bytes_ + piece.offset;
+                out = DecodeLines(out, from, from + piece.length, lineBreak_);
+            }
+        }
+        text.truncate(out - begin);
+        return text;
+    }
+
+    const char* const bytes_;
+    const QString lineBreak_;
+    // The reader's side.
+    Batch batch_;
+    int pieceStart_ = 0;
+    int texts_ = 0;
+    // Shared, under the mutex.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> full_;
+    std::vector<Batch> spare_;
+    bool done_ = false;
+    bool stopped_ = false;
+    // The decoding thread's, until Finish has joined it.
+    std::vector<QString> results_;
+    std::thread thread_; // last: it starts once the rest is ready
+};
+
 // The role of an open element; everything inside an element of no interest is skipped.
 enum class Role { Root, Project, Notels, Notel, TextField, Compilation, Skipped };
 
@@ -238,6 +449,25 @@ public:
 
     // Why the reader stopped the parser, empty while it did not.
     const QString& Refusal() const { return refusal_; }
+
+    // Texts whose bytes lie in `decoder`'s bytes, from `begin` to `end`, go to it to be decoded
+    // instead of being decoded here; TakeDecodedTexts puts them into the notels.
+    void DecodeWith(TextDecoder* decoder, const char* end) {
+        decoder_ = decoder;
+        bytesEnd_ = end;
+    }
+    void TakeDecodedTexts() {
+        if (!decoder_)
+            return;
+        std::vector<QString>& texts = decoder_->Finish();
+        for (size_t i = 0; i < out_.notels.size(); ++i) {
+            Notel& n = out_.notels[i];
+            QString* fields[] = {&n.title, &n.desc, &n.content};
+            for (int f = 0; f < 3; ++f)
+                if (const int text = textsOf_[i][size_t(f)]; text >= 0)
+                    *fields[f] = std::move(texts[size_t(text)]);
+        }
+    }
 
     void Start(const char* name, const char** attrs) {
         if (!refusal_.isEmpty())
@@ -284,6 +514,7 @@ public:
             if (Is(name, "notel")) {
                 role = Role::Notel;
                 notel_ = Notel{};
+                notelTexts_ = {-1, -1, -1};
                 notel_.id = Attr(attrs, "id");
                 // The notel is held up to three times: while gathered, while the gathered list
                 // grows, and in the store.
@@ -297,6 +528,7 @@ public:
                                             : TextField::Content;
                 FieldText().clear();
                 fieldBytes_.clear();
+                StartFieldPieces();
                 fieldHasChild_ = false;
                 inFieldCdata_ = false;
             } else if (Is(name, "type")) {
@@ -321,12 +553,22 @@ public:
             return;
         const Role role = stack_.back();
         stack_.pop_back();
-        if (role == Role::Notel)
+        if (role == Role::Notel) {
             out_.notels.push_back(std::move(notel_));
-        else if (role == Role::TextField) {
-            FieldText() = Text(fieldBytes_);
-            fieldBytes_.clear(); // keeps its capacity for the next field
-            Charge(2 * FieldText().size());
+            if (decoder_)
+                textsOf_.push_back(notelTexts_);
+        } else if (role == Role::TextField) {
+            int& text = notelTexts_[size_t(field_)];
+            if (decoder_ && !fieldOwned_) {
+                // Decoded on the other thread; charged now as the text it becomes.
+                text = decoder_->EndText(fieldRoom_);
+                Charge(2 * fieldUnits_);
+            } else {
+                text = -1;
+                FieldText() = Text(fieldBytes_);
+                fieldBytes_.clear(); // keeps its capacity for the next field
+                Charge(2 * FieldText().size());
+            }
         }
     }
 
@@ -338,6 +580,7 @@ public:
         if (!fieldHasChild_) {
             fieldHasChild_ = true;
             fieldBytes_.clear();
+            StartFieldPieces();
             inFieldCdata_ = true;
         } else if (lastWasCdata_ && continuingFirst_) {
             inFieldCdata_ = true;
@@ -355,9 +598,29 @@ public:
         if (inFieldCdata_ && refusal_.isEmpty()) {
             // The bytes are held once as read and twice as long as text: count that before
             // taking them.
-            if (used_ + 3 * (qint64(fieldBytes_.size()) + len) > maxBytes_) {
-                Charge(3 * (qint64(fieldBytes_.size()) + len));
+            if (used_ + 3 * (fieldSize_ + len) > maxBytes_) {
+                Charge(3 * (fieldSize_ + len));
                 return;
+            }
+            fieldSize_ += len;
+            if (decoder_ && !fieldOwned_) {
+                const qsizetype breakUnits = lineBreak_.size();
+                if (s >= decoder_->Bytes() && s + len <= bytesEnd_) {
+                    decoder_->AddPiece(s, len);
+                    const qsizetype feeds = breakUnits != 1 ? LineFeeds(s, len) : 0;
+                    fieldUnits_ += Utf16Units(s, len) + feeds * (breakUnits - 1);
+                    fieldRoom_ += len + feeds * (breakUnits - 1);
+                    return;
+                }
+                if (len == 1 && *s == '\n') {
+                    decoder_->AddLineFeed(); // expat reports a line break on its own
+                    fieldUnits_ += breakUnits;
+                    fieldRoom_ += breakUnits;
+                    return;
+                }
+                // Bytes expat made itself (from a file in another encoding): this text is
+                // gathered and decoded here, as without a decoder.
+                OwnFieldBytes();
             }
             fieldBytes_.append(s, size_t(len));
             return;
@@ -368,8 +631,31 @@ public:
     void Other() { lastWasCdata_ = false; }
 
     void SetLineBreak(QString lineBreak) { lineBreak_ = std::move(lineBreak); }
+    const QString& LineBreak() const { return lineBreak_; }
 
 private:
+    // A text field's first text starts: nothing of it is gathered yet.
+    void StartFieldPieces() {
+        fieldSize_ = 0;
+        fieldUnits_ = 0;
+        fieldRoom_ = 0;
+        fieldOwned_ = false;
+        if (decoder_)
+            decoder_->DropText();
+    }
+
+    // Takes the pieces of the text gathered so far back from the decoder, as bytes.
+    void OwnFieldBytes() {
+        fieldOwned_ = true;
+        fieldBytes_.clear();
+        for (const auto& [at, length] : decoder_->TextPieces())
+            if (length < 0)
+                fieldBytes_.push_back('\n');
+            else
+                fieldBytes_.append(at, size_t(length));
+        decoder_->DropText();
+    }
+
     void Refuse(const QString& why) {
         if (refusal_.isEmpty()) {
             refusal_ = why;
@@ -405,33 +691,19 @@ private:
     QString Text(std::string& bytes) const {
         const auto size = qsizetype(bytes.size());
         bytes.append(size_t(kDecodeSlack), '\0');
-        const QByteArrayView utf8(bytes.data(), size);
-        const char* p = utf8.data();
-        const char* const end = p + utf8.size();
-        const bool lineFeeds = lineBreak_ == QLatin1String("\n");
+        const char* p = bytes.data();
         qsizetype feeds = 0;
-        if (!lineFeeds)
+        if (lineBreak_ != QLatin1String("\n"))
             for (const char* q = p;
-                 (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
+                 (q = static_cast<const char*>(std::memchr(q, '\n', size_t(p + size - q)))); ++q)
                 ++feeds;
         // A U+FEFF at the start of a text is the text's own character, kept like any other, so
         // that a saved text loads back unchanged.
         // UTF-16 never takes more units than UTF-8 takes bytes.
-        QString text(utf8.size() + feeds * (lineBreak_.size() - 1) + kDecodeSlack,
-                     Qt::Uninitialized);
-        auto* out = reinterpret_cast<char16_t*>(text.data());
-        for (;;) {
-            const auto* feed =
-                lineFeeds ? nullptr
-                          : static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            out = DecodeUtf8(out, p, feed ? feed : end);
-            if (!feed)
-                break;
-            for (QChar c : lineBreak_)
-                *out++ = c.unicode();
-            p = feed + 1;
-        }
-        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
+        QString text(size + feeds * (lineBreak_.size() - 1) + kDecodeSlack, Qt::Uninitialized);
+        auto* const begin = reinterpret_cast<char16_t*>(text.data());
+        const char16_t* end = DecodeLines(begin, p, p + size, lineBreak_);
+        text.truncate(end - begin);
         return text;
     }
 
@@ -455,8 +727,19 @@ private:
     std::vector<Role> stack_;
     Notel notel_;
     TextField field_ = TextField::Title;
-    // The bytes of the field gathered so far (a std::string appends in place).
+    // The bytes of the field gathered so far (a std::string appends in place), and their count.
     std::string fieldBytes_;
+    qint64 fieldSize_ = 0;
+    // With a decoder: the field's text as pieces of the file's bytes, unless it had to be
+    // gathered here (fieldOwned_); the units it decodes to; each notel's texts by number
+    // (-1: decoded here).
+    TextDecoder* decoder_ = nullptr;
+    const char* bytesEnd_ = nullptr;
+    bool fieldOwned_ = false;
+    qint64 fieldUnits_ = 0;
+    qint64 fieldRoom_ = 0; // the most units it may decode to, as the room to decode it in
+    std::array<int, 3> notelTexts_{-1, -1, -1};
+    std::vector<std::array<int, 3>> textsOf_;
     bool fieldHasChild_ = false;
     bool inFieldCdata_ = false;
     bool lastWasCdata_ = false;
@@ -589,6 +872,8 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
     XML_SetCdataSectionHandler(p, OnStartCdata, OnEndCdata);
     XML_SetCommentHandler(p, OnComment);
     XML_SetProcessingInstructionHandler(p, OnProcessing);
+    // Declared after the parser, so that it has stopped before the parser's buffer goes.
+    std::optional<TextDecoder> decoder;
 
     // expat starts an unfinished tag or comment from its beginning each time more input
     // arrives, so feeding a long one in small pieces takes time that grows with its square.
@@ -601,7 +886,11 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
     for (;;) {
         const int chunk = static_cast<int>(
             whole && fed == 0 ? wholeSize : std::clamp(fed / 4, kMinChunk, kMaxChunk));
-        void* buffer = XML_GetBuffer(p, chunk);
+        // A file read whole stays where it was read until the parse is over: its texts are
+        // decoded on another thread while expat parses, straight from the buffer, which then
+        // holds room for the decoder to read a little beyond the last byte.
+        const bool readingWhole = whole && fed == 0;
+        void* buffer = XML_GetBuffer(p, chunk + (readingWhole ? int(kDecodeSlack) : 0));
         if (!buffer) {
             ok = false;
             break;
@@ -618,6 +907,10 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
             sniffer.Feed(static_cast<const char*>(buffer), got);
             if (sniffer.Done())
                 reader.SetLineBreak(sniffer.Result());
+        }
+        if (readingWhole && last && got > 0) {
+            decoder.emplace(static_cast<const char*>(buffer), reader.LineBreak());
+            reader.DecodeWith(&*decoder, static_cast<const char*>(buffer) + got);
         }
         if (XML_ParseBuffer(p, got > 0 ? static_cast<int>(got) : 0, last) != XML_STATUS_OK) {
             ok = false;
@@ -643,6 +936,7 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
         ShowLoadError(path, QStringLiteral("The file is not a Quillmark project."));
         return false;
     }
+    reader.TakeDecodedTexts();
     // A file whose only line break came after all its texts were read gets the same rule.
     if (!sniffer.Done() && sniffer.Result() != QLatin1String("\n")) {
         const QString lb = sniffer.Result();
