@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <sys/mman.h>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <unistd.h>
@@ -284,8 +285,8 @@ qsizetype LineFeeds(const char* s, qsizetype n) {
 // Decodes the texts of a file read whole on a thread of its own while expat goes on parsing:
 // the reader hands over where each text lies in the file's bytes, which stay in place until
 // the parse is over, and takes the texts once the parse is done. A text is a list of pieces of
-// the file (a line feed expat reports on its own is a piece too); whole batches of texts go
-// across, so that the two threads seldom meet.
+// the file, each with the line feeds expat reported on their own after it; whole batches of
+// texts go across, so that the two threads seldom meet.
 class TextDecoder {
 public:
     TextDecoder(const char* bytes, QString lineBreak)
@@ -304,17 +305,22 @@ public:
     TextDecoder& operator=(const TextDecoder&) = delete;
 
     // The reader's side: the pieces of the text being gathered, in order.
-    void AddPiece(const char* at, qsizetype length) {
+    void AddPiece(const char* at, int length) {
         if (batch_.pieces.size() > size_t(pieceStart_)) {
             Piece& last = batch_.pieces.back();
-            if (last.length >= 0 && bytes_ + last.offset + last.length == at) {
-                last.length += length; // expat reports a long run of text in parts
+            if (last.feedsAfter == 0 && bytes_ + last.offset + last.length == at) {
+                last.length += quint32(length); // expat reports a long run of text in parts
                 return;
             }
         }
-        batch_.pieces.push_back({at - bytes_, length});
+        batch_.pieces.push_back({at - bytes_, quint32(length), 0});
     }
-    void AddLineFeed() { batch_.pieces.push_back({0, -1}); }
+    void AddLineFeed() {
+        if (batch_.pieces.size() > size_t(pieceStart_))
+            ++batch_.pieces.back().feedsAfter;
+        else
+            batch_.pieces.push_back({0, 0, 1});
+    }
     // Forgets the pieces of the text being gathered.
     void DropText() { batch_.pieces.resize(size_t(pieceStart_)); }
     // Ends the text made of the pieces gathered since the last one ended, at most `room` units
@@ -327,12 +333,13 @@ public:
             Hand();
         return texts_++;
     }
-    // The pieces of the text being gathered, as bytes and length (-1: a line feed).
-    std::vector<std::pair<const char*, qsizetype>> TextPieces() const {
-        std::vector<std::pair<const char*, qsizetype>> pieces;
-        for (size_t i = size_t(pieceStart_); i < batch_.pieces.size(); ++i)
-            pieces.emplace_back(bytes_ + batch_.pieces[i].offset, batch_.pieces[i].length);
-        return pieces;
+    // Appends the bytes of the text being gathered to `bytes`.
+    void AppendText(std::string& bytes) const {
+        for (size_t i = size_t(pieceStart_); i < batch_.pieces.size(); ++i) {
+            const Piece& piece = batch_.pieces[i];
+            bytes.append(bytes_ + piece.offset, size_t(piece.length));
+            bytes.append(size_t(piece.feedsAfter), '\n');
+        }
     }
     // The bytes the pieces lie in.
     const char* Bytes() const { return bytes_; }
@@ -350,9 +357,11 @@ public:
     }
 
 private:
+    // Bytes of the file and the line feeds expat reported on their own after them.
     struct Piece {
         qsizetype offset;
-        qsizetype length; // -1: a line feed
+        quint32 length;
+        quint32 feedsAfter;
     };
     struct Text {
         int first, count;
@@ -407,13 +416,11 @@ private:
         char16_t* out = begin;
         for (int i = t.first; i < t.first + t.count; ++i) {
             const Piece& piece = batch.pieces[size_t(i)];
-            if (piece.length < 0) {
+            const char* from = bytes_ + piece.offset;
+            out = DecodeLines(out, from, from + piece.length, lineBreak_);
+            for (quint32 feed = 0; feed < piece.feedsAfter; ++feed)
                 for (QChar c : lineBreak_)
                     *out++ = c.unicode();
-            } else {
-                const char* from = bytes_ + piece.offset;
-                out = DecodeLines(out, from, from + piece.length, lineBreak_);
-            }
         }
         text.truncate(out - begin);
         return text;
@@ -648,11 +655,7 @@ private:
     void OwnFieldBytes() {
         fieldOwned_ = true;
         fieldBytes_.clear();
-        for (const auto& [at, length] : decoder_->TextPieces())
-            if (length < 0)
-                fieldBytes_.push_back('\n');
-            else
-                fieldBytes_.append(at, size_t(length));
+        decoder_->AppendText(fieldBytes_);
         decoder_->DropText();
     }
 
@@ -909,8 +912,13 @@ bool Parse(QIODevice& device, const QString& path, qint64 size) {
                 reader.SetLineBreak(sniffer.Result());
         }
         if (readingWhole && last && got > 0) {
-            decoder.emplace(static_cast<const char*>(buffer), reader.LineBreak());
-            reader.DecodeWith(&*decoder, static_cast<const char*>(buffer) + got);
+            // Without a second thread the texts are decoded as they come.
+            try {
+                decoder.emplace(static_cast<const char*>(buffer), reader.LineBreak());
+                reader.DecodeWith(&*decoder, static_cast<const char*>(buffer) + got);
+            } catch (const std::system_error&) {
+                decoder.reset();
+            }
         }
         if (XML_ParseBuffer(p, got > 0 ? static_cast<int>(got) : 0, last) != XML_STATUS_OK) {
             ok = false;
