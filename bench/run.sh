@@ -24,9 +24,9 @@ fi
 # compares two counts that may be 0 (the figure may exceed the limit by the goal at most).
 rows=(
   "Load 25 MB, 10,000 notels vs expat alone|bench_project_io|"\
-"BM_LoadProjectFile/10000:cpu_time|BM_ExpatAlone/10000:cpu_time|ms|speed|0.6"
+"BM_LoadProjectFile/10000:real_time|BM_ExpatAlone/10000:real_time|ms|speed|0.6"
   "Load 50 MB, 20,000 notels vs expat alone|bench_project_io|"\
-"BM_LoadProjectFile/20000:cpu_time|BM_ExpatAlone/20000:cpu_time|ms|speed|0.6"
+"BM_LoadProjectFile/20000:real_time|BM_ExpatAlone/20000:real_time|ms|speed|0.6"
   "Save 25 MB vs safe write of its bytes|bench_project_io|"\
 "BM_SaveProjectFile/10000:real_time|BM_SafeWriteSameBytes/10000:real_time|ms|speed|0.9"
   "Save 50 MB vs safe write of its bytes|bench_project_io|"\
