@@ -339,13 +339,50 @@ private:
     bool ok_ = true;
 };
 
+// Piece buffers kept from one save to the next: their memory is mapped already, so a save does
+// not wait at every piece for fresh pages (a few hundred of them in each buffer).
+class KeptPieces {
+public:
+    static Bytes Take() {
+        const std::lock_guard lock(Mutex());
+        std::vector<Bytes>& kept = Kept();
+        if (kept.empty())
+            return Bytes(kPieceCapacity);
+        Bytes piece = std::move(kept.back());
+        kept.pop_back();
+        piece.Clear();
+        return piece;
+    }
+    static void Keep(Bytes piece) {
+        if (!piece.Data())
+            return; // given away to a write that failed
+        const std::lock_guard lock(Mutex());
+        if (Kept().size() < size_t(kPieceBuffers))
+            Kept().push_back(std::move(piece));
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<Bytes>& Kept() {
+        static std::vector<Bytes> kept;
+        return kept;
+    }
+};
+
 // Writes full pieces to the file on a thread of its own, so that the disk takes one piece while
 // the next is encoded: a save then costs little more than writing its bytes. The thread only
 // writes; syncing and renaming stay with the caller, after Finish.
 class PieceWriter {
 public:
     explicit PieceWriter(SafeFileWriter& file) : file_(file), thread_([this] { Run(); }) {}
-    ~PieceWriter() { Finish(); }
+    ~PieceWriter() {
+        Finish();
+        for (Bytes& piece : spare_)
+            KeptPieces::Keep(std::move(piece));
+    }
 
     // Takes the full piece for writing and gives `piece` an empty buffer back, waiting while
     // too many pieces wait for the disk. False once a write failed.
@@ -361,7 +398,7 @@ public:
             return false;
         if (spare_.empty()) {
             ++buffers_;
-            piece = Bytes(kPieceCapacity);
+            piece = KeptPieces::Take();
         } else {
             piece = std::move(spare_.back());
             spare_.pop_back();
@@ -531,15 +568,18 @@ bool WriteProjectDocument(const QString& path, QString* error) {
         *error = file.Error();
         return false;
     }
-    Bytes piece(kPieceCapacity);
-    PieceWriter writer(file);
-    DocumentWriter w(piece, [&writer](Bytes& full) { return writer.Hand(full); });
-    const bool encoded = WriteDocument(w);
-    if (!writer.Finish() || !encoded || !file.Commit()) {
-        *error = file.Error();
-        return false;
+    Bytes piece = KeptPieces::Take();
+    bool saved = false;
+    {
+        PieceWriter writer(file);
+        DocumentWriter w(piece, [&writer](Bytes& full) { return writer.Hand(full); });
+        const bool encoded = WriteDocument(w);
+        saved = writer.Finish() && encoded && file.Commit();
     }
-    return true;
+    KeptPieces::Keep(std::move(piece));
+    if (!saved)
+        *error = file.Error();
+    return saved;
 }
 
 bool SaveProjectFile(const QString& path) {
