@@ -4,6 +4,7 @@
 #include "Common/FontSubstitutes.h"
 #include "Func_Compilations.h"
 #include "Func_Notels.h"
+#include "Func_NotelsDraw.h"
 #include "LanguageModule.h"
 #include "NotelResources.h"
 #include "OptionWindow.h"
@@ -20,7 +21,6 @@
 #include "QuillmarkWorkspaceMouse.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTextEdit>
@@ -111,9 +111,8 @@ bool StartUp() {
     AppState& app = App();
     app.compilationWindow = nullptr; // 3
     InstallFontSubstitutes();
-    app.titleFont = QFont(QStringLiteral("Tahoma")); // 4
-    app.titleFont.setPointSize(10);
-    app.quitRequested = 0; // 5
+    app.titleFont = StandardTitleFont(); // 4
+    app.quitRequested = 0;               // 5
     Project().defaultThemeName = QStringLiteral("Book");
     LoadEmbeddedImages();                                        // 6
     ListThemes();                                                // 7

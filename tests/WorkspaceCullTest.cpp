@@ -89,8 +89,7 @@ class WorkspaceCullTest : public QuillmarkTest {
 protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
-        App().titleFont = QFont(QStringLiteral("Tahoma"));
-        App().titleFont.setPointSize(10);
+        App().titleFont = StandardTitleFont();
         Project().workspacePicture = QImage(1000, 1000, QImage::Format_RGB32);
         MakeTheme();
         MakeCrowdedProject();

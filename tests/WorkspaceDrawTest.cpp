@@ -13,8 +13,7 @@ class WorkspaceDrawTest : public QuillmarkTest {
 protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
-        App().titleFont = QFont(QStringLiteral("Tahoma"));
-        App().titleFont.setPointSize(10);
+        App().titleFont = StandardTitleFont();
         Theme& theme = Project().theme;
         theme.backgroundColour = 0xFFFFFF;
         theme.textColour = 0x000000;

@@ -71,8 +71,7 @@ class WorkspaceViewTest : public QuillmarkTest {
 protected:
     void SetUp() override {
         QuillmarkTest::SetUp();
-        App().titleFont = QFont(QStringLiteral("Tahoma"));
-        App().titleFont.setPointSize(10);
+        App().titleFont = StandardTitleFont();
         Project().workspacePicture = QImage(1000, 1000, QImage::Format_RGB32);
         parent_.resize(1300, 1100);
         parent_.show();

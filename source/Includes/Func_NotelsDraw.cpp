@@ -238,6 +238,12 @@ bool MayMeetColumns(const Notel& n, const QRect& target, MultilineTextFont& titl
 
 } // namespace
 
+QFont StandardTitleFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(10);
+    return font;
+}
+
 QFont TitleFont() {
     QFont font = App().titleFont;
     if (Project().boldBaseType != 0)

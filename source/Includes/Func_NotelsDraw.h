@@ -13,6 +13,8 @@ class QPainter;
 
 // The font of the notel titles: the title font, bold when the project asks for bold titles.
 QFont TitleFont();
+// The title font the program starts with: Tahoma (or the font standing in for it) at 10 points.
+QFont StandardTitleFont();
 // Draws one notel (its icon and its title below it) with the painter, in the title font.
 void DrawNotel(QPainter& painter, const Notel& n);
 // Draws one notel into the workspace picture (created when there is none).

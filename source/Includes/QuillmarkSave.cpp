@@ -205,31 +205,19 @@ private:
             while (p < sliceEnd) {
                 // Printable ASCII sixteen or eight characters at a time, the common case of any
                 // text: the characters before the first other one go at once, then that one
-                // alone.
-                if (sliceEnd - p >= 16) {
+                // alone. The room holds sixteen bytes here; those after `plain` are written over.
+                if (sliceEnd - p >= 8) {
+                    const bool sixteen = sliceEnd - p >= 16;
                     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-                    const uint mask = uint(
-                        _mm_movemask_epi8(_mm_packs_epi16(SpecialUnits(low), SpecialUnits(high))));
-                    const int plain = mask ? std::countr_zero(mask) : 16;
+                    const __m128i high =
+                        sixteen ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))
+                                : _mm_setzero_si128();
+                    const uint mask = uint(_mm_movemask_epi8(_mm_packs_epi16(
+                        SpecialUnits(low), sixteen ? SpecialUnits(high) : _mm_setzero_si128())));
+                    const int plain = mask ? std::countr_zero(mask) : sixteen ? 16 : 8;
                     if (plain > 0) {
-                        // The room holds sixteen bytes here; those after `plain` are written over.
                         _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
                                          _mm_packus_epi16(low, high));
-                        beforeLast = plain >= 2 ? p[plain - 2] : last;
-                        last = p[plain - 1];
-                        o += plain;
-                        p += plain;
-                        continue;
-                    }
-                } else if (sliceEnd - p >= 8) {
-                    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                    const uint mask = uint(_mm_movemask_epi8(SpecialUnits(units)));
-                    const int plain = mask ? std::countr_zero(mask) / 2 : 8;
-                    if (plain > 0) {
-                        // The room holds eight bytes here; those after `plain` are written over.
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(o),
-                                         _mm_packus_epi16(units, units));
                         beforeLast = plain >= 2 ? p[plain - 2] : last;
                         last = p[plain - 1];
                         o += plain;
